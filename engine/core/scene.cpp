@@ -54,10 +54,10 @@ void Scene::begin()
     for (GameObject* root : roots()) wakeTree(*root);
 }
 
-void Scene::endBuild(GameObject& root)
+void Scene::endBuild(GameObject* root)
 {
     if (building_ > 0) --building_;
-    if (building_ == 0 && begun_) wakeTree(root);
+    if (root && building_ == 0 && begun_) wakeTree(*root);
 }
 
 void Scene::wakeTree(GameObject& object)

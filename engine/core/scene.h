@@ -44,7 +44,7 @@ public:
     // While a build is open (instancing a template), new objects wait; endBuild wakes the tree the
     // way begin() wakes a scene.
     void beginBuild() { ++building_; }
-    void endBuild(GameObject& root);
+    void endBuild(GameObject* root);
 
     // Frame phases, in the order the frame loop calls them.
     void runStarts();

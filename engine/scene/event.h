@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/reflection.h"
+#include "engine/scene/operation.h"
 
 namespace pel {
 

@@ -16,6 +16,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/scene/operation.h"
 
 namespace pel {
 
@@ -47,17 +48,6 @@ struct FieldInfo {
     std::string name;
     const FieldCodec* codec;
     std::function<void*(void* self)> address;
-};
-
-// The argument of an operation called from a binding or a script.
-using Arg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>>;
-enum class ArgKind { None, Int, Float, Bool, Text, Object };
-const char* argKindName(ArgKind kind);
-
-struct OperationInfo {
-    std::string name;
-    ArgKind kind;
-    std::function<void(void* self, const Arg& arg)> invoke;
 };
 
 struct TypeInfo {
@@ -173,3 +163,4 @@ private:
 bool invokeOperation(Component& component, const OperationInfo& operation, const Arg& arg);
 
 }
+#include "engine/scene/field_types.h"

@@ -1,0 +1,116 @@
+// The frame loop and scene switches.
+#include "app/frame_loop.h"
+
+#include <chrono>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_manager.h"
+
+namespace pel::app {
+
+FrameLoop::FrameLoop(std::vector<std::unique_ptr<System>> systems, float dt) : systems_(std::move(systems)), dt_(dt) {}
+
+FrameLoop::~FrameLoop() { shutdown(); }
+
+void FrameLoop::shutdown()
+{
+    ready_.reset();
+    if (scene_) Scene::setActive(scene_.get());
+    scene_.reset();
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->shutdown();
+    systems_.clear();
+}
+
+std::unique_ptr<Scene> FrameLoop::build(const std::string& sceneName, std::string& error)
+{
+    try {
+        return loadSceneFile(sceneName);
+    } catch (const SceneError& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+bool FrameLoop::start(const std::string& sceneName, std::string& error)
+{
+    auto first = build(sceneName, error);
+    if (!first) return false;
+    switchTo(std::move(first));
+    return true;
+}
+
+void FrameLoop::switchTo(std::unique_ptr<Scene> next)
+{
+    if (scene_) {
+        // The old scene's objects meet their onDestroy while their own scene is still the active one.
+        Scene::setActive(scene_.get());
+        scene_.reset();
+    }
+    scene_ = std::move(next);
+    Scene::setActive(scene_.get());
+    SceneManager::setActiveSceneName(scene_->name());
+    for (auto& s : systems_) s->sceneCreated(*scene_);
+    scene_->begin();
+    if (onSceneSwitched) onSceneSwitched(*scene_);
+}
+
+float FrameLoop::frameSeconds()
+{
+    if (dt_ > 0) return dt_;
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    float seconds = lastClock_ < 0 ? 1.0f / 60.0f : static_cast<float>(now - lastClock_);
+    lastClock_ = now;
+    return seconds;
+}
+
+bool FrameLoop::frame()
+{
+    if (beforeFrame && !beforeFrame()) return false;
+    Scene& scene = *scene_;
+    Time::beginFrame(frameSeconds());
+    bool keepGoing = true;
+    for (auto& s : systems_) keepGoing = s->beginFrame(scene) && keepGoing;
+
+    scene.runStarts();
+    while (Time::takeFixedStep()) {
+        scene.fixedUpdate();
+        for (auto& s : systems_) s->fixedStep(scene);
+    }
+    Time::endFixedSteps();
+    scene.runStarts();
+    scene.update();
+    scene.tickRoutines();
+    scene.lateUpdate();
+    for (auto& s : systems_) s->render(scene);
+    scene.endFrame();
+    for (auto& s : systems_) s->endFrame(scene);
+
+    handleSceneRequests();
+    return keepGoing && !SceneManager::quitRequested();
+}
+
+void FrameLoop::handleSceneRequests()
+{
+    auto request = SceneManager::takeRequest();
+    if (!request) {
+        if (ready_) switchTo(std::move(ready_));
+        return;
+    }
+    std::string error;
+    auto next = build(request->sceneName, error);
+    if (!next) {
+        // A broken scene file must not end the game: the current scene goes on.
+        logLine("cannot load scene '", request->sceneName, "': ", error);
+        return;
+    }
+    if (request->background) {
+        ready_ = std::move(next);
+    } else {
+        ready_.reset();
+        switchTo(std::move(next));
+    }
+}
+
+}

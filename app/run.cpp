@@ -1,0 +1,94 @@
+// Program start-up and the outer loop.
+#include "app/run.h"
+
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/frame_loop.h"
+#include "app/scene_check.h"
+#include "app/script.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/progress_store.h"
+
+namespace pel::app {
+
+int run(const std::vector<std::string>& args)
+{
+    std::string error;
+    auto parsed = parseCommandLine(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "pelagora: %s\n%s", error.c_str(), usage());
+        return 2;
+    }
+    const Options& options = *parsed;
+    if (options.help) {
+        std::fputs(usage(), stdout);
+        return 0;
+    }
+    if (!options.logFile.empty() && !Log::setFile(options.logFile)) {
+        std::fprintf(stderr, "pelagora: cannot write the log file '%s'\n", options.logFile.c_str());
+        return 2;
+    }
+    Random::seed(options.seed);
+    Time::reset();
+
+    if (options.checkScenes) return checkScenes() == 0 ? 0 : 1;
+
+    std::string storePath = options.dataDir.empty() ? ProgressStore::defaultPath() : ProgressStore::pathIn(options.dataDir);
+    if (auto store = ProgressStore::open(storePath)) ProgressStore::setCurrent(std::move(store));
+
+    if (!SceneManager::readSceneList(error)) {
+        logLine(error);
+        return 1;
+    }
+    std::string firstScene = options.scene;
+    if (firstScene.empty()) {
+        if (SceneManager::sceneList().empty()) {
+            logLine("the scene list is empty: give --scene NAME");
+            return 1;
+        }
+        firstScene = SceneManager::sceneList().front();
+    }
+
+    Script script;
+    if (!options.script.empty() && !script.load(options.script, error)) {
+        logLine(error);
+        return 1;
+    }
+
+    EngineConfig config;
+    config.headless = options.headless;
+    config.width = options.width;
+    config.height = options.height;
+    config.dataDir = options.dataDir;
+    config.screenshotPath = options.screenshot;
+    auto systems = Systems::createAll();
+    for (auto& s : systems)
+        if (!s->startup(config)) return 1;
+
+    float dt = options.dt > 0 ? options.dt : options.headless ? 1.0f / 60.0f : 0.0f;
+    int exitCode = 0;
+    {
+        FrameLoop loop(std::move(systems), dt);
+        if (!options.script.empty()) {
+            loop.beforeFrame = [&] { return script.step(*loop.scene()); };
+            loop.onSceneSwitched = [&](Scene&) { script.sceneSwitched(); };
+        }
+        if (!loop.start(firstScene, error)) {
+            logLine(error);
+            loop.shutdown();
+            return 1;
+        }
+        for (long long frame = 0; options.frames < 0 || frame < options.frames; ++frame)
+            if (!loop.frame()) break;
+        if (script.failed()) exitCode = 1;
+        loop.shutdown();
+    }
+    ProgressStore::setCurrent(nullptr);
+    return exitCode;
+}
+
+}

@@ -1,0 +1,425 @@
+// The automation script interpreter.
+#include "app/script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/scene/automation.h"
+#include "engine/scene/reflection.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/progress_store.h"
+
+#if __has_include("engine/input/scripted_device.h")
+#include "engine/input/scripted_device.h"
+#define PELAGORA_HAS_INPUT 1
+#else
+#define PELAGORA_HAS_INPUT 0
+#endif
+
+namespace pel::app {
+
+std::vector<Token> tokenize(const std::string& line, std::string& error)
+{
+    std::vector<Token> tokens;
+    Token current;
+    bool inToken = false, inQuotes = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (inQuotes) {
+            if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) current.text += line[++i];
+            else if (c == '"') inQuotes = false;
+            else current.text += c;
+            continue;
+        }
+        if (c == '#' && !inToken) break;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (inToken) tokens.push_back(std::move(current));
+            current = Token{};
+            inToken = false;
+            continue;
+        }
+        inToken = true;
+        if (c == '"') {
+            inQuotes = true;
+            current.quoted = true;
+        } else {
+            current.text += c;
+        }
+    }
+    if (inQuotes) {
+        error = "a quote is not closed";
+        return {};
+    }
+    if (inToken) tokens.push_back(std::move(current));
+    return tokens;
+}
+
+namespace {
+
+struct CommandShape {
+    const char* name;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+};
+
+// Arguments after the command word.
+constexpr CommandShape shapes[] = {
+    {"wait", 1, 1},   {"frames", 1, 1},     {"key", 2, 2},    {"mouse", 3, 3},     {"pointer", 2, 2},
+    {"aim", 1, 1},    {"click-ui", 1, 1},   {"call", 2, 3},   {"expect", 2, 3},    {"screenshot", 1, 1},
+    {"set-store", 3, 3}, {"load", 1, 1},
+};
+
+bool isNumber(const std::string& s, double& out)
+{
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0';
+}
+
+bool isInteger(const std::string& s, long long& out)
+{
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return *end == '\0';
+}
+
+bool nearlyEqual(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
+
+bool jsonMatches(const nlohmann::json& found, const nlohmann::json& wanted)
+{
+    if (found.is_number() && wanted.is_number()) return nearlyEqual(found.get<double>(), wanted.get<double>());
+    if (found.is_array() && wanted.is_array()) {
+        if (found.size() != wanted.size()) return false;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (!jsonMatches(found[i], wanted[i])) return false;
+        return true;
+    }
+    return found == wanted;
+}
+
+Component* componentOfType(GameObject& object, const std::string& typeName)
+{
+    const TypeInfo* info = TypeRegistry::find(typeName);
+    if (!info) return nullptr;
+    for (const auto& c : object.components())
+        if (TypeRegistry::of(*c) == info) return c.get();
+    return nullptr;
+}
+
+}
+
+Script::Script()
+{
+    logSink_ = Log::addSink([this](std::string_view line) { logSinceExpect_.emplace_back(line); });
+}
+
+Script::~Script() { Log::removeSink(logSink_); }
+
+bool Script::load(const std::string& file, std::string& error)
+{
+    file_ = file;
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot read the script";
+        return false;
+    }
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        std::string tokenError;
+        auto tokens = tokenize(text, tokenError);
+        if (!tokenError.empty()) {
+            error = file + ":" + std::to_string(number) + ": " + tokenError;
+            return false;
+        }
+        if (tokens.empty()) continue;
+        const CommandShape* shape = nullptr;
+        for (const auto& s : shapes)
+            if (tokens[0].text == s.name) shape = &s;
+        if (!shape) {
+            error = file + ":" + std::to_string(number) + ": unknown command '" + tokens[0].text + "'";
+            return false;
+        }
+        std::size_t args = tokens.size() - 1;
+        if (args < shape->minArgs || args > shape->maxArgs) {
+            error = file + ":" + std::to_string(number) + ": " + shape->name + ": wrong number of arguments";
+            return false;
+        }
+        lines_.push_back(ScriptLine{number, std::move(tokens)});
+    }
+    return true;
+}
+
+bool Script::fail(const ScriptLine& line, const std::string& what)
+{
+    logLine(file_, ":", line.number, ": ", what);
+    failed_ = true;
+    return false;
+}
+
+GameObject* Script::resolve(const ScriptLine& line, Scene& scene, const std::string& path)
+{
+    std::string error;
+    GameObject* object = automation::resolvePath(scene, path, error);
+    if (!object) fail(line, error);
+    return object;
+}
+
+void Script::releasePressedKeys()
+{
+#if PELAGORA_HAS_INPUT
+    std::string error;
+    for (const auto& key : keysToRelease_) input::scriptKey(key, false, error);
+    for (const auto& button : buttonsToRelease_) input::scriptMouseButton(button, false, error);
+#endif
+    keysToRelease_.clear();
+    buttonsToRelease_.clear();
+}
+
+bool Script::step(Scene& scene)
+{
+    releasePressedKeys();
+    if (failed_) return false;
+    if (waitingForScene_) {
+        if (++framesWaitedForScene_ > 3) {
+            failed_ = true;
+            logLine(file_, ": load: the scene did not load (the line before says why)");
+            return false;
+        }
+        return true;
+    }
+    if (framesLeft_ > 0 && --framesLeft_ > 0) return true;
+    if (waitUntil_ >= 0) {
+        if (Time::unscaledTime() < waitUntil_ - 1e-9) return true;
+        waitUntil_ = -1;
+    }
+    while (next_ < lines_.size()) {
+        const ScriptLine& line = lines_[next_++];
+        if (!execute(line, scene)) return !failed_;
+    }
+    logLine(file_, ": script finished, every expect held");
+    return false;
+}
+
+bool Script::execute(const ScriptLine& line, Scene& scene)
+{
+    const auto& t = line.tokens;
+    const std::string& command = t[0].text;
+
+    if (command == "wait" || command == "frames") {
+        double amount = 0;
+        if (!isNumber(t[1].text, amount) || amount < 0) return fail(line, command + ": expected a number, found '" + t[1].text + "'");
+        if (command == "wait") waitUntil_ = Time::unscaledTime() + amount;
+        else framesLeft_ = static_cast<long long>(amount);
+        return false;
+    }
+    if (command == "load") {
+        if (SceneManager::positionOf(t[1].text) < 0 && t[1].text.find('/') == std::string::npos)
+            logLine(file_, ":", line.number, ": note: '", t[1].text, "' is not in the scene list");
+        SceneManager::loadScene(t[1].text);
+        waitingForScene_ = true;
+        framesWaitedForScene_ = 0;
+        return false;
+    }
+    if (command == "set-store") {
+        const std::string& key = t[1].text;
+        const std::string& type = t[2].text;
+        const std::string& value = t[3].text;
+        auto& store = ProgressStore::current();
+        long long i = 0;
+        double f = 0;
+        if (type == "int" && isInteger(value, i)) store.setInt(key, static_cast<int>(i));
+        else if (type == "float" && isNumber(value, f)) store.setFloat(key, static_cast<float>(f));
+        else if (type == "text") store.setString(key, value);
+        else return fail(line, "set-store: expected int, float or text and a value of that type");
+        return true;
+    }
+    if (command == "call") {
+        GameObject* object = resolve(line, scene, t[1].text);
+        if (!object) return false;
+        const std::string& call = t[2].text;
+        std::size_t dot = call.find('.');
+        std::string typeName = call.substr(0, dot);
+        Component* component = componentOfType(*object, typeName);
+        if (!component) return fail(line, "call: " + object->path() + " has no " + typeName);
+        const TypeInfo* info = TypeRegistry::of(*component);
+        const OperationInfo* op = dot == std::string::npos ? nullptr : info->operation(call.substr(dot + 1));
+        if (!op) return fail(line, "call: " + typeName + " has no operation '" + call.substr(dot == std::string::npos ? call.size() : dot + 1) + "'");
+        Arg arg;
+        std::string text = t.size() > 3 ? t[3].text : "";
+        long long i = 0;
+        double f = 0;
+        bool ok = true;
+        switch (op->kind) {
+        case ArgKind::None: ok = t.size() == 3; break;
+        case ArgKind::Int: ok = isInteger(text, i); arg = static_cast<int>(i); break;
+        case ArgKind::Float: ok = isNumber(text, f); arg = static_cast<float>(f); break;
+        case ArgKind::Bool: ok = text == "true" || text == "false"; arg = text == "true"; break;
+        case ArgKind::Text: ok = t.size() > 3; arg = text; break;
+        case ArgKind::Object: {
+            GameObject* target = resolve(line, scene, text);
+            if (!target) return false;
+            arg = Ref<GameObject>(target);
+            break;
+        }
+        }
+        if (!ok) return fail(line, "call: " + call + " takes " + argKindName(op->kind));
+        guardHook(*component, op->name.c_str(), [&] { op->invoke(info->selfOf(component), arg); });
+        return true;
+    }
+    if (command == "expect") return expect(line, scene);
+
+#if PELAGORA_HAS_INPUT
+    std::string error;
+    if (command == "key") {
+        const std::string& action = t[1].text;
+        const std::string& key = t[2].text;
+        if (action != "down" && action != "up" && action != "press") return fail(line, "key: expected down, up or press");
+        if (!input::scriptKey(key, action != "up", error)) return fail(line, "key: " + error);
+        if (action == "press") keysToRelease_.push_back(key);
+        return true;
+    }
+    if (command == "mouse") {
+        if (t[1].text == "move") {
+            double dx = 0, dy = 0;
+            if (!isNumber(t[2].text, dx) || !isNumber(t[3].text, dy)) return fail(line, "mouse move: expected DX DY");
+            input::scriptMouseMove(static_cast<float>(dx), static_cast<float>(dy));
+            return true;
+        }
+        if (t[1].text == "button") {
+            const std::string& action = t[2].text;
+            const std::string& button = t[3].text;
+            if (action != "down" && action != "up" && action != "click") return fail(line, "mouse button: expected down, up or click");
+            if (!input::scriptMouseButton(button, action != "up", error)) return fail(line, "mouse button: " + error);
+            if (action == "click") buttonsToRelease_.push_back(button);
+            return true;
+        }
+        return fail(line, "mouse: expected move or button");
+    }
+    if (command == "pointer") {
+        double x = 0, y = 0;
+        if (!isNumber(t[1].text, x) || !isNumber(t[2].text, y)) return fail(line, "pointer: expected X Y");
+        input::scriptPointer(static_cast<float>(x), static_cast<float>(y));
+        return true;
+    }
+#endif
+
+    // Commands that engine modules and the game provide: aim, click-ui, screenshot (and key, mouse,
+    // pointer when the input layer is not built in).
+    if (const automation::Handler* handler = automation::findCommand(command)) {
+        std::vector<std::string> args;
+        for (std::size_t i = 1; i < t.size(); ++i) args.push_back(t[i].text);
+        std::string reason;
+        if (!(*handler)(scene, args, reason)) return fail(line, command + ": " + reason);
+        return true;
+    }
+    return fail(line, command + ": this build has no subsystem for it yet (" +
+                          (command == "screenshot" ? std::string("rendering")
+                           : command == "aim"     ? std::string("the desktop player")
+                           : command == "click-ui" ? std::string("the UI")
+                                                   : std::string("input")) +
+                          " is missing)");
+}
+
+bool Script::expect(const ScriptLine& line, Scene& scene)
+{
+    const auto& t = line.tokens;
+    const std::string& what = t[1].text;
+
+    if (what == "store") {
+        if (t.size() != 4) return fail(line, "expect store: expected KEY VALUE");
+        const std::string& key = t[2].text;
+        const Token& value = t[3];
+        auto& store = ProgressStore::current();
+        long long i = 0;
+        double f = 0;
+        if (value.quoted) {
+            std::string found = store.getString(key);
+            if (found != value.text) return fail(line, "expected store \"" + key + "\" = \"" + value.text + "\", found \"" + found + "\"");
+        } else if (isInteger(value.text, i)) {
+            int found = store.getInt(key);
+            if (found != i) return fail(line, "expected store \"" + key + "\" = " + value.text + ", found " + std::to_string(found));
+        } else if (isNumber(value.text, f)) {
+            float found = store.getFloat(key, std::nanf(""));
+            if (!nearlyEqual(found, f)) {
+                std::ostringstream s;
+                s << found;
+                return fail(line, "expected store \"" + key + "\" = " + value.text + ", found " + s.str());
+            }
+        } else {
+            return fail(line, "expect store: the value is a number, or a text in quotes");
+        }
+        return true;
+    }
+    if (what == "scene") {
+        const std::string& found = SceneManager::activeSceneName();
+        if (found != t[2].text) return fail(line, "expected scene " + t[2].text + ", found " + found);
+        return true;
+    }
+    if (what == "log") {
+        bool seen = false;
+        for (const auto& l : logSinceExpect_)
+            if (l == t[2].text) seen = true;
+        std::size_t count = logSinceExpect_.size();
+        logSinceExpect_.clear();
+        if (!seen) return fail(line, "expected the log line \"" + t[2].text + "\" since the previous expect log, found " +
+                                         std::to_string(count) + " other lines");
+        return true;
+    }
+
+    if (t.size() < 4 && what != "text") return fail(line, "expect " + what + ": expected PATH and a value");
+    if (t.size() < 4) return fail(line, "expect text: expected PATH \"TEXT\"");
+    GameObject* object = resolve(line, scene, t[2].text);
+    if (!object) return false;
+
+    if (what == "active") {
+        if (t[3].text != "true" && t[3].text != "false") return fail(line, "expect active: expected true or false");
+        bool wanted = t[3].text == "true";
+        if (object->activeInHierarchy() != wanted)
+            return fail(line, "expected " + object->path() + " active " + t[3].text + ", found " + (wanted ? "false" : "true"));
+        return true;
+    }
+    if (what == "text") {
+        // The first component with a text field named "text" (the UI's labels).
+        for (const auto& c : object->components()) {
+            const TypeInfo* info = TypeRegistry::of(*c);
+            const FieldInfo* field = info ? info->field("text") : nullptr;
+            if (!field || field->codec->kind != "text") continue;
+            const auto& found = *static_cast<const std::string*>(field->address(info->selfOf(c.get())));
+            if (found != t[3].text) return fail(line, "expected text \"" + t[3].text + "\" at " + object->path() + ", found \"" + found + "\"");
+            return true;
+        }
+        return fail(line, "expect text: " + object->path() + " has no text label");
+    }
+    if (what == "field") {
+        if (t.size() != 5) return fail(line, "expect field: expected PATH TYPE.FIELD VALUE");
+        const std::string& spec = t[3].text;
+        std::size_t dot = spec.find('.');
+        Component* component = componentOfType(*object, spec.substr(0, dot));
+        if (!component) return fail(line, "expect field: " + object->path() + " has no " + spec.substr(0, dot));
+        const TypeInfo* info = TypeRegistry::of(*component);
+        const FieldInfo* field = dot == std::string::npos ? nullptr : info->field(spec.substr(dot + 1));
+        if (!field) return fail(line, "expect field: " + info->name + " has no field '" + spec.substr(dot == std::string::npos ? 0 : dot + 1) + "'");
+        nlohmann::json found = field->codec->write(field->address(info->selfOf(component)));
+        nlohmann::json wanted;
+        if (t[4].quoted) wanted = t[4].text;
+        else wanted = nlohmann::json::parse(t[4].text, nullptr, false);
+        if (wanted.is_discarded()) wanted = t[4].text;
+        if (!jsonMatches(found, wanted))
+            return fail(line, "expected " + object->path() + " " + spec + " = " + wanted.dump() + ", found " + found.dump());
+        return true;
+    }
+    return fail(line, "expect: unknown check '" + what + "'");
+}
+
+}

@@ -1,0 +1,79 @@
+// Automation scripts: one command a line, run at the start of frames, driving the real input
+// layer and checking outcomes. A failed expect names the script's file and line.
+//
+//   wait SECONDS | frames N | key down|up|press KEY | mouse move DX DY |
+//   mouse button down|up|click left|right | pointer X Y | aim PATH | click-ui PATH |
+//   call PATH TYPE.OPERATION [ARG] | expect store KEY VALUE | expect text PATH "TEXT" |
+//   expect active PATH true|false | expect field PATH TYPE.FIELD VALUE | expect log "LINE" |
+//   expect scene NAME | screenshot FILE | set-store KEY int|float|text VALUE | load SCENE
+//
+// PATH: /Deck/Crates/"Crate 3" (quote names with blanks), or @Type / @Type#2: the first (second)
+// object in scene order, inactive ones included, that carries a component of that type.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pel {
+class GameObject;
+class Scene;
+}
+
+namespace pel::app {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+struct ScriptLine {
+    int number;
+    std::vector<Token> tokens;
+};
+
+// Splits a line into tokens: blanks separate, double quotes group (and are dropped), # starts a comment.
+std::vector<Token> tokenize(const std::string& line, std::string& error);
+
+class Script {
+public:
+    // Reads and checks the whole file; false with "file:line: reason" in error.
+    bool load(const std::string& file, std::string& error);
+    // Runs commands until one waits. Returns false when the run is over: see finished()/failed().
+    bool step(Scene& scene);
+
+    bool failed() const { return failed_; }
+    const std::string& file() const { return file_; }
+
+    // Called after each scene switch (so `load` can go on).
+    void sceneSwitched() { waitingForScene_ = false; }
+
+private:
+    // Executes one line; false when it asked to wait.
+    bool execute(const ScriptLine& line, Scene& scene);
+    bool expect(const ScriptLine& line, Scene& scene);
+    bool fail(const ScriptLine& line, const std::string& what);
+    GameObject* resolve(const ScriptLine& line, Scene& scene, const std::string& path);
+    void releasePressedKeys();
+
+    std::string file_;
+    std::vector<ScriptLine> lines_;
+    std::size_t next_ = 0;
+    bool failed_ = false;
+    double waitUntil_ = -1;
+    long long framesLeft_ = 0;
+    bool waitingForScene_ = false;
+    int framesWaitedForScene_ = 0;
+    std::vector<std::string> keysToRelease_;
+    std::vector<std::string> buttonsToRelease_;
+    std::vector<std::string> logSinceExpect_;
+    int logSink_ = 0;
+
+public:
+    Script();
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+};
+
+}

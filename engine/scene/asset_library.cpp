@@ -1,0 +1,91 @@
+// The asset library: loaders by type, a cache by type and name, and data records read from JSON.
+#include "engine/scene/asset.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/scene/reflection.h"
+
+namespace pel {
+namespace {
+
+struct Library {
+    std::map<std::type_index, AssetLibrary::Loader> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    std::string root;
+};
+
+Library& library()
+{
+    static Library l;
+    if (l.root.empty()) {
+        const char* env = std::getenv("PELAGORA_ASSETS");
+        l.root = env && *env ? env : PELAGORA_ASSET_DIR;
+    }
+    return l;
+}
+
+std::shared_ptr<void> loadRecord(const TypeInfo& info, const std::string& name, const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) throw AssetError("no asset '" + name + "' (no file " + path + ")");
+    nlohmann::json data;
+    try {
+        data = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError("asset '" + name + "': not valid JSON: " + e.what());
+    }
+    if (!data.is_object() || data.value("type", "") != info.name)
+        throw AssetError("asset '" + name + "': expected \"type\": \"" + info.name + "\"");
+    auto record = info.createRecord();
+    RecordLoadContext context;
+    try {
+        detail::readRecordInto(info, record.get(), data, context);
+    } catch (const FieldError& e) {
+        throw AssetError("asset '" + name + "': " + info.name + "." + e.what());
+    }
+    return record;
+}
+
+}
+
+void AssetLibrary::addLoader(std::type_index type, Loader loader) { library().loaders[type] = std::move(loader); }
+
+bool AssetLibrary::hasLoader(std::type_index type) { return library().loaders.count(type) != 0; }
+
+std::shared_ptr<void> AssetLibrary::loadUntyped(std::type_index type, const std::string& name)
+{
+    auto& lib = library();
+    auto key = std::make_pair(type, name);
+    if (auto it = lib.cache.find(key); it != lib.cache.end()) return it->second;
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+        throw AssetError("no asset '" + name + "' (asset names are paths inside the assets folder)");
+    std::string path = pathOf(name);
+    std::shared_ptr<void> data;
+    if (auto it = lib.loaders.find(type); it != lib.loaders.end()) {
+        data = it->second(name, path);
+    } else if (const TypeInfo* info = TypeRegistry::find(type); info && !info->isComponent) {
+        data = loadRecord(*info, name, path);
+    } else {
+        throw AssetError("no loader for assets of type " + typeNameOf(type) + " (asset '" + name + "')");
+    }
+    if (!data) throw AssetError("no asset '" + name + "'");
+    lib.cache[key] = data;
+    return data;
+}
+
+const std::string& AssetLibrary::root() { return library().root; }
+
+void AssetLibrary::setRoot(std::string root)
+{
+    library().root = std::move(root);
+    clearCache();
+}
+
+std::string AssetLibrary::pathOf(const std::string& name) { return root() + "/" + name; }
+
+void AssetLibrary::clearCache() { library().cache.clear(); }
+
+}
