@@ -57,9 +57,8 @@ GameObject* GameObject::find(std::string_view nameOrPath)
     Scene* scene = Scene::active();
     if (!scene) return nullptr;
     if (nameOrPath.find('/') == std::string_view::npos) return scene->findByName(nameOrPath);
-    std::string path(nameOrPath);
-    if (path.front() != '/') path.insert(0, "/");
-    GameObject* found = scene->findPath(path);
+    GameObject* found = nameOrPath.front() == '/' ? scene->findPath(nameOrPath)
+                                                  : scene->findPath("/" + std::string(nameOrPath));
     return found && found->activeInHierarchy() ? found : nullptr;
 }
 

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs one automation script headless against a fresh, empty progress store.
+# usage: run_script.sh PELAGORA_BINARY SCRIPT [extra pelagora flags]
+set -euo pipefail
+binary="$1"; script="$2"; shift 2
+data_dir="$(mktemp -d)"
+trap 'rm -rf "$data_dir"' EXIT
+# A script may name its start scene in a first-line comment: "# scene: NAME".
+scene="$(sed -n '1s/^# scene: *//p' "$script")"
+args=(--headless --dt 0.02 --seed 1 --data-dir "$data_dir" --script "$script")
+if [ -n "$scene" ]; then args+=(--scene "$scene"); fi
+exec "$binary" "${args[@]}" "$@"
