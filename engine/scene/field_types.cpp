@@ -77,6 +77,41 @@ Color readColor(const nlohmann::json& value)
     throwExpected("a colour [r, g, b(, a)] or \"#rrggbb(aa)\"", value);
 }
 
+AnimationCurve readCurve(const nlohmann::json& value)
+{
+    if (!value.is_object() || !value.contains("keys") || !value["keys"].is_array())
+        throwExpected("a curve {\"keys\": [[time, value], ...]}", value);
+    const auto& list = value["keys"];
+    std::vector<CurveKey> keys;
+    std::vector<bool> hasTangents;
+    for (const auto& k : list) {
+        if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+            throwExpected("a key [time, value] or [time, value, inTangent, outTangent]", k);
+        CurveKey key{readFloat(k[0]), readFloat(k[1]), 0, 0};
+        if (k.size() == 4) {
+            key.inTangent = readFloat(k[2]);
+            key.outTangent = readFloat(k[3]);
+        }
+        keys.push_back(key);
+        hasTangents.push_back(k.size() == 4);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (hasTangents[i] || keys.size() < 2) continue;
+        const CurveKey& before = keys[i == 0 ? 0 : i - 1];
+        const CurveKey& after = keys[i + 1 < keys.size() ? i + 1 : i];
+        float span = after.time - before.time;
+        keys[i].inTangent = keys[i].outTangent = span > 0 ? (after.value - before.value) / span : 0.0f;
+    }
+    return AnimationCurve(std::move(keys));
+}
+
+nlohmann::json writeCurve(const AnimationCurve& curve)
+{
+    nlohmann::json keys = nlohmann::json::array();
+    for (const auto& k : curve.keys()) keys.push_back({k.time, k.value, k.inTangent, k.outTangent});
+    return {{"keys", keys}};
+}
+
 GameObject* readObjectPath(const nlohmann::json& value, LoadContext& context)
 {
     if (value.is_null()) return nullptr;

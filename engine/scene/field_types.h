@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/curve.h"
 #include "engine/core/list.h"
 #include "engine/core/math.h"
 #include "engine/scene/asset.h"
@@ -34,6 +35,8 @@ double readDouble(const nlohmann::json& value);
 nlohmann::json writeFloat(double value);
 void readVector(const nlohmann::json& value, float* out, int count);
 Color readColor(const nlohmann::json& value);
+AnimationCurve readCurve(const nlohmann::json& value);
+nlohmann::json writeCurve(const AnimationCurve& curve);
 GameObject* readObjectPath(const nlohmann::json& value, LoadContext& context);
 std::shared_ptr<void> readAsset(const nlohmann::json& value, std::type_index type);
 void readRecordInto(const TypeInfo& info, void* record, const nlohmann::json& value, LoadContext& context);
@@ -124,6 +127,15 @@ struct FieldTraits<Color> : detail::PlainCopy<Color> {
     static std::string kind() { return "colour"; }
     static void read(const nlohmann::json& v, Color& f, LoadContext&) { f = detail::readColor(v); }
     static nlohmann::json write(const Color& f) { return nlohmann::json::array({f.r, f.g, f.b, f.a}); }
+};
+
+// A curve: {"keys": [[time, value], [time, value, inTangent, outTangent], ...]}; keys without
+// tangents get the slope of the straight line through their neighbours.
+template <>
+struct FieldTraits<AnimationCurve> : detail::PlainCopy<AnimationCurve> {
+    static std::string kind() { return "curve"; }
+    static void read(const nlohmann::json& v, AnimationCurve& f, LoadContext&) { f = detail::readCurve(v); }
+    static nlohmann::json write(const AnimationCurve& f) { return detail::writeCurve(f); }
 };
 
 template <class E>
