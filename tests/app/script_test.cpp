@@ -110,6 +110,26 @@ TEST(Program, CheckScenesReportsEveryBadFile)
     EXPECT_NE(run.output.find("names 'lighthouse', which has no file"), std::string::npos) << run.output;
 }
 
+TEST(Program, ScriptsReachObjectsByTypeAndCallTheirOperations)
+{
+    TempAssets assets;
+    writeHarbour(assets);
+    assets.write("scenes/harbour.json", R"({"objects": [
+        {"name": "Ship", "components": [{"type": "RotateBoat"}]},
+        {"name": "Tender", "components": [{"type": "RotateBoat", "seaStateRotations": [1, 3, 7, 9]}]}]})");
+    assets.write("calls.txt", R"(frames 1
+call @RotateBoat#2 RotateBoat.setState 2
+expect field /Tender RotateBoat.maxRotation 7
+expect field @RotateBoat RotateBoat.isBoatMoving false
+expect field @RotateBoat#2 RotateBoat.seaStateRotations [1,3,7,9]
+call @RotateBoat#3 RotateBoat.setState 1
+)");
+    ProcessResult run = runPelagora(assets, "--script '" + assets.path("calls.txt") + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("calls.txt:6: no object number 3 with a RotateBoat"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("calls.txt:3"), std::string::npos) << run.output;
+}
+
 TEST(ScriptTokens, QuotesGroupAndCommentsEnd)
 {
     std::string error;
