@@ -7,7 +7,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libsqlite3-dev
   libbullet-dev libsdl2-dev libepoxy-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libopenal-dev libstb-dev libopenxr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   xvfb xauth fonts-dejavu-core
 )
 
