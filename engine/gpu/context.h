@@ -1,0 +1,24 @@
+// Which GL context is current on the frame thread, the limits read from it, and the GL debug
+// output that goes to the log in debug builds. Contexts are made by HeadlessContext or the window.
+#pragma once
+
+#include <cstdint>
+
+namespace pel::gpu {
+
+// Identifies the current context; 0 when none is current.
+std::uint32_t currentContextId();
+bool hasContext();
+// Largest anisotropic filtering level of the current context (1 when unsupported).
+float maxAnisotropy();
+// Logs (and clears) every GL error flag raised since the last check, naming where.
+void checkGlErrors(const char* where);
+
+namespace detail {
+// A new context id, for a context that is about to be made current.
+std::uint32_t newContextId();
+// Marks the context current (0: none); the first time for an id, sets up its debug output.
+void setCurrentContext(std::uint32_t id);
+}
+
+}

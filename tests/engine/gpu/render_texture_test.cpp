@@ -1,0 +1,120 @@
+// Storage textures: the wave simulation's texture description and mip chains regenerated on request.
+#include <gtest/gtest.h>
+
+#include "engine/gpu/compute_shader.h"
+#include "engine/gpu/gl.h"
+#include "engine/gpu/gpu_error.h"
+#include "gpu_test.h"
+
+namespace pel::gpu {
+namespace {
+
+using test::GpuTest;
+using test::readBack;
+
+TEST_F(GpuTest, StorageTextureHasTheSimulationsSampling)
+{
+    auto texture = createStorageTexture(256, TextureFormat::RG32F, true, "spectrum");
+    EXPECT_EQ(texture->mipCount(), 9);
+    EXPECT_EQ(createStorageTexture(256, TextureFormat::RGBA32F, false)->mipCount(), 1);
+    GLuint name = texture->glName();
+    GLint format = 0, wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0;
+    GLfloat anisotropy = 0;
+    glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glGetTextureParameteriv(name, GL_TEXTURE_WRAP_S, &wrapS);
+    glGetTextureParameteriv(name, GL_TEXTURE_WRAP_T, &wrapT);
+    glGetTextureParameteriv(name, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTextureParameteriv(name, GL_TEXTURE_MAG_FILTER, &magFilter);
+    glGetTextureParameterfv(name, GL_TEXTURE_MAX_ANISOTROPY, &anisotropy);
+    EXPECT_EQ(format, GL_RG32F);
+    EXPECT_EQ(wrapS, GL_REPEAT);
+    EXPECT_EQ(wrapT, GL_REPEAT);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+    EXPECT_EQ(anisotropy, std::min(6.0f, maxAnisotropy()));
+}
+
+TEST_F(GpuTest, RegeneratedMipChainAveragesTheBase)
+{
+    auto shader = ComputeShader::fromSource("test/mips", R"(
+layout(rgba32f) uniform image2D Target;
+uniform float Offset;
+#pragma kernel Write
+layout(local_size_x = 8, local_size_y = 8) in;
+void main()
+{
+    ivec2 p = ivec2(gl_GlobalInvocationID.xy);
+    imageStore(Target, p, vec4(p.x, p.y * 2.0, (p.x + p.y) % 3, Offset));
+}
+)");
+    int kernel = shader->findKernel("Write");
+    auto texture = createStorageTexture(8, TextureFormat::RGBA32F, true, "turbulence");
+    ASSERT_EQ(texture->mipCount(), 4);
+    shader->setTexture(kernel, "Target", texture);
+    shader->setFloat("Offset", 5.0f);
+    shader->dispatch(kernel, 1, 1, 1);
+    texture->generateMips();
+
+    auto base = readBack(*texture, 0);
+    auto top = readBack(*texture, 3);
+    ASSERT_FALSE(top.hasError);
+    ASSERT_EQ(top.width, 1);
+    ASSERT_EQ(top.height, 1);
+    float mean[4] = {};
+    for (std::size_t i = 0; i < base.data.size(); ++i) mean[i % 4] += base.data[i] / 64.0f;
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(top.data[static_cast<std::size_t>(c)], mean[c], 1e-5f) << "channel " << c;
+    EXPECT_NEAR(top.data[0], 3.5f, 1e-5f);
+    EXPECT_NEAR(top.data[1], 7.0f, 1e-5f);
+
+    // Level 1 texel (0, 0) is the mean of base texels (0..1, 0..1).
+    auto level1 = readBack(*texture, 1);
+    ASSERT_EQ(level1.width, 4);
+    EXPECT_NEAR(level1.data[0], 0.5f, 1e-6f);
+    EXPECT_NEAR(level1.data[1], 1.0f, 1e-6f);
+
+    // A kernel writing the base again leaves the chain stale until the next regeneration.
+    shader->setFloat("Offset", -3.0f);
+    shader->dispatch(kernel, 1, 1, 1);
+    EXPECT_NEAR(readBack(*texture, 3).data[3], 5.0f, 1e-5f);
+    texture->generateMips();
+    EXPECT_NEAR(readBack(*texture, 3).data[3], -3.0f, 1e-5f);
+}
+
+TEST_F(GpuTest, KernelWritesAChosenMipLevel)
+{
+    auto shader = ComputeShader::fromSource("test/mipwrite", R"(
+layout(rgba32f) uniform image2D Target;
+#pragma kernel Write
+layout(local_size_x = 1) in;
+void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(42.0)); }
+)");
+    int kernel = shader->findKernel("Write");
+    auto texture = createStorageTexture(4, TextureFormat::RGBA32F, true, "levels");
+    shader->setTexture(kernel, "Target", texture, 2);
+    shader->dispatch(kernel, 1, 1, 1);
+    EXPECT_EQ(readBack(*texture, 2).data[0], 42.0f);
+    shader->setTexture(kernel, "Target", texture, 3);
+    EXPECT_THROW(shader->dispatch(kernel, 1, 1, 1), GpuError);
+}
+
+TEST_F(GpuTest, CopyTextureCopiesTheBaseLevel)
+{
+    auto shader = ComputeShader::fromSource("test/copy", R"(
+layout(rg32f) uniform image2D Target;
+#pragma kernel Write
+layout(local_size_x = 4, local_size_y = 4) in;
+void main() { ivec2 p = ivec2(gl_GlobalInvocationID.xy); imageStore(Target, p, vec4(p.x * 10 + p.y, 1, 0, 0)); }
+)");
+    int kernel = shader->findKernel("Write");
+    auto source = createStorageTexture(4, TextureFormat::RG32F, false, "source");
+    auto target = createStorageTexture(4, TextureFormat::RG32F, false, "target");
+    shader->setTexture(kernel, "Target", source);
+    shader->dispatch(kernel, 1, 1, 1);
+    copyTexture(*source, *target);
+    auto result = readBack(*target, 0, 2);
+    EXPECT_EQ(result.data[(2 * 4 + 3) * 2], 32.0f);
+    EXPECT_THROW(copyTexture(*source, *createStorageTexture(8, TextureFormat::RG32F, false)), GpuError);
+}
+
+}
+}
