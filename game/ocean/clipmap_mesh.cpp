@@ -1,0 +1,103 @@
+// Clipmap grids: planes with seams, and the unions that make the ring, the trim and the skirt.
+#include "game/ocean/clipmap_mesh.h"
+
+namespace game {
+namespace {
+
+constexpr std::size_t kShortIndexLimit = 65536;
+
+}
+
+ClipmapMeshData CreatePlaneMesh(int width, int height, float lengthScale, int seams, int trianglesShift)
+{
+    ClipmapMeshData mesh;
+    mesh.name = "Clipmap plane";
+    std::size_t vertexCount = static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height + 1);
+    mesh.wideIndices = vertexCount >= kShortIndexLimit;
+    mesh.vertices.reserve(vertexCount);
+    mesh.normals.assign(vertexCount, pel::Vec3(0, 1, 0));
+
+    for (int i = 0; i <= height; ++i) {
+        for (int j = 0; j <= width; ++j) {
+            int x = j, z = i;
+            // Odd vertices of a seam edge fall onto their even neighbour, halving that edge's resolution.
+            if ((i == height && (seams & Seams::Top)) || (i == 0 && (seams & Seams::Bottom))) x = j & ~1;
+            if ((j == width && (seams & Seams::Right)) || (j == 0 && (seams & Seams::Left))) z = i & ~1;
+            mesh.vertices.emplace_back(static_cast<float>(x) * lengthScale, 0.0f, static_cast<float>(z) * lengthScale);
+        }
+    }
+
+    mesh.indices.reserve(static_cast<std::size_t>(6) * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int i = 0; i < height; ++i) {
+        for (int j = 0; j < width; ++j) {
+            auto a = static_cast<std::uint32_t>(i * (width + 1) + j);
+            auto b = a + static_cast<std::uint32_t>(width + 1);
+            if ((trianglesShift + i + j) % 2 == 0)
+                mesh.indices.insert(mesh.indices.end(), {a, b, b + 1, a, b + 1, a + 1});
+            else
+                mesh.indices.insert(mesh.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    return mesh;
+}
+
+void appendMesh(ClipmapMeshData& into, const ClipmapMeshData& part, pel::Vec3 translation, pel::Vec3 scale)
+{
+    auto base = static_cast<std::uint32_t>(into.vertices.size());
+    for (const pel::Vec3& v : part.vertices) into.vertices.push_back(v * scale + translation);
+    into.normals.insert(into.normals.end(), part.normals.begin(), part.normals.end());
+    for (std::uint32_t index : part.indices) into.indices.push_back(base + index);
+}
+
+ClipmapMeshData CreateRingMesh(int k, float lengthScale)
+{
+    ClipmapMeshData mesh;
+    mesh.name = "Clipmap ring";
+    mesh.wideIndices = static_cast<std::size_t>(2 * k + 1) * static_cast<std::size_t>(2 * k + 1) >= kShortIndexLimit;
+    int h = (k - 1) / 2;
+    auto at = [lengthScale](int x, int z) {
+        return pel::Vec3(static_cast<float>(x) * lengthScale, 0, static_cast<float>(z) * lengthScale);
+    };
+    appendMesh(mesh, CreatePlaneMesh(2 * k, h, lengthScale, Seams::Left | Seams::Right | Seams::Bottom, 0), at(0, 0));
+    appendMesh(mesh, CreatePlaneMesh(2 * k, h, lengthScale, Seams::Left | Seams::Right | Seams::Top, 0), at(0, k + 1 + h));
+    appendMesh(mesh, CreatePlaneMesh(h, k + 1, lengthScale, Seams::Left, 0), at(0, h));
+    appendMesh(mesh, CreatePlaneMesh(h, k + 1, lengthScale, Seams::Right, 0), at(k + 1 + h, h));
+    return mesh;
+}
+
+ClipmapMeshData CreateTrimMesh(int k, float lengthScale)
+{
+    ClipmapMeshData mesh;
+    mesh.name = "Clipmap trim";
+    auto at = [lengthScale](int x, int z) {
+        return pel::Vec3(static_cast<float>(x) * lengthScale, 0, static_cast<float>(z) * lengthScale);
+    };
+    appendMesh(mesh, CreatePlaneMesh(k + 1, 1, lengthScale, Seams::None, 1), at(-(k + 1), -1));
+    appendMesh(mesh, CreatePlaneMesh(1, k, lengthScale, Seams::None, 1), at(-1, -(k + 1)));
+    mesh.wideIndices = mesh.vertices.size() >= kShortIndexLimit;
+    return mesh;
+}
+
+ClipmapMeshData CreateSkirtMesh(int k, float outerBorderScale)
+{
+    ClipmapMeshData mesh;
+    mesh.name = "Clipmap skirt";
+    float s = outerBorderScale;
+    float kf = static_cast<float>(k);
+    ClipmapMeshData quad = CreatePlaneMesh(1, 1, 1, Seams::None, 0);
+    ClipmapMeshData horizontal = CreatePlaneMesh(k, 1, 1, Seams::None, 0);
+    ClipmapMeshData vertical = CreatePlaneMesh(1, k, 1, Seams::None, 0);
+    pel::Vec3 corner(s, 1, s), alongX(1 / kf, 1, s), alongZ(s, 1, 1 / kf);
+    appendMesh(mesh, quad, {0, 0, 0}, corner);
+    appendMesh(mesh, horizontal, {s, 0, 0}, alongX);
+    appendMesh(mesh, quad, {s + 1, 0, 0}, corner);
+    appendMesh(mesh, vertical, {0, 0, s}, alongZ);
+    appendMesh(mesh, vertical, {s + 1, 0, s}, alongZ);
+    appendMesh(mesh, quad, {0, 0, s + 1}, corner);
+    appendMesh(mesh, horizontal, {s, 0, s + 1}, alongX);
+    appendMesh(mesh, quad, {s + 1, 0, s + 1}, corner);
+    mesh.wideIndices = mesh.vertices.size() >= kShortIndexLimit;
+    return mesh;
+}
+
+}
