@@ -1,0 +1,195 @@
+// Moving a character controller: out of anything it was pushed into, then along the motion with
+// capsule sweeps, sliding along what it meets; over steps no higher than its step offset.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/physics/detail/bullet_math.h"
+#include "engine/physics/detail/world_state.h"
+
+namespace pel::detail {
+namespace {
+
+constexpr int slideIterations = 4;
+constexpr int recoveryIterations = 4;
+// Overlaps shallower than this are left alone (the solver's own slop).
+constexpr float allowedPenetration = 1e-4f;
+
+bool blocks(const WorldState& state, const btCollisionObject* object, const btCollisionObject* self, const GameObject* root)
+{
+    if (object == self || object->getUserIndex() < 0) return false;
+    if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+    return state.entry(static_cast<std::uint32_t>(object->getUserIndex())).root != root;
+}
+
+class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    SweepCallback(const btVector3& from, const btVector3& to, const WorldState& state, const Entry& self)
+        : ClosestConvexResultCallback(from, to), state_(state), self_(self.object.get()), root_(self.root), direction_(to - from)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return blocks(state_, static_cast<const btCollisionObject*>(proxy->m_clientObject), self_, root_);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        // A surface the motion moves away from does not hold it back.
+        if (normal.dot(direction_) >= 0) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+private:
+    const WorldState& state_;
+    const btCollisionObject* self_;
+    const GameObject* root_;
+    btVector3 direction_;
+};
+
+// The deepest overlap of the capsule, and which way pushes it out.
+class PenetrationCallback final : public btCollisionWorld::ContactResultCallback {
+public:
+    PenetrationCallback(const WorldState& state, const Entry& self) : state_(state), self_(self.object.get()), root_(self.root) {}
+    float depth = 0;
+    btVector3 push{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return blocks(state_, static_cast<const btCollisionObject*>(proxy->m_clientObject), self_, root_);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int, const btCollisionObjectWrapper* second,
+                             int, int) override
+    {
+        float distance = point.getDistance();
+        if (distance >= depth) return 0;
+        const btCollisionObject* other = first->getCollisionObject() == self_ ? second->getCollisionObject() : first->getCollisionObject();
+        if (!blocks(state_, other, self_, root_)) return 0;
+        depth = distance;
+        // The normal points from the second object towards the first.
+        push = (first->getCollisionObject() == self_ ? point.m_normalWorldOnB : -point.m_normalWorldOnB) * -distance;
+        return 0;
+    }
+
+private:
+    const WorldState& state_;
+    const btCollisionObject* self_;
+    const GameObject* root_;
+};
+
+}
+
+int WorldState::recoverFromPenetration(Entry& self, Vec3& centre)
+{
+    int moves = 0;
+    for (int i = 0; i < recoveryIterations; ++i) {
+        self.object->setWorldTransform(toBt(centre, Quat(1, 0, 0, 0)));
+        PenetrationCallback callback(*this, self);
+        world_->contactTest(self.object.get(), callback);
+        if (callback.depth > -allowedPenetration) break;
+        centre += toVec3(callback.push);
+        ++moves;
+    }
+    return moves;
+}
+
+bool WorldState::sweep(Entry& self, const Vec3& from, const Vec3& to, float& fraction, Vec3& normal)
+{
+    btVector3 a = toBt(from), b = toBt(to);
+    if ((b - a).length2() < 1e-12f) return false;
+    SweepCallback callback(a, b, *this, self);
+    auto* shape = static_cast<btConvexShape*>(self.object->getCollisionShape());
+    world_->convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a), btTransform(btQuaternion::getIdentity(), b), callback);
+    if (!callback.hasHit()) return false;
+    fraction = callback.m_closestHitFraction;
+    normal = toVec3(callback.m_hitNormalWorld.normalized());
+    return true;
+}
+
+// Sweeps reach one skin width past the motion, so something within the skin still counts as
+// touched (standing on a floor stays grounded) while the capsule stops a skin width short of it.
+Vec3 WorldState::slide(Entry& self, CharacterController& cc, Vec3 centre, Vec3 motion, int& flags)
+{
+    float skin = std::max(0.0f, cc.skinWidth);
+    float floorCos = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 89.0f)));
+    Vec3 intended = motion;
+    Vec3 remaining = motion;
+    for (int i = 0; i < slideIterations; ++i) {
+        float length = glm::length(remaining);
+        if (length < 1e-6f) break;
+        Vec3 direction = remaining / length;
+        float fraction = 1;
+        Vec3 n;
+        if (!sweep(self, centre, centre + direction * (length + skin), fraction, n)) {
+            centre += remaining;
+            break;
+        }
+        float travel = std::clamp(fraction * (length + skin) - skin, 0.0f, length);
+        centre += direction * travel;
+        bool floor = n.y >= floorCos;
+        if (floor) flags |= collidedBelow;
+        else if (n.y <= -floorCos) flags |= collidedAbove;
+        else flags |= collidedSides;
+
+        Vec3 rest = direction * (length - travel);
+        // Floor stops the fall instead of letting it slide down a gentle slope.
+        if (floor && rest.y < 0) rest.y = 0;
+        rest -= n * glm::dot(rest, n);
+        // Walls and steep slopes are not climbed by pushing against them.
+        if (!floor && rest.y > 0 && intended.y <= 0) rest.y = 0;
+        // In a corner the slide would turn back on itself: stop there.
+        if (glm::dot(rest, intended) <= 0) break;
+        remaining = rest;
+    }
+    return centre;
+}
+
+// Three passes: up (the rise of the motion plus the step offset when walking), across, and down
+// (the fall of the motion plus whatever of the step offset was climbed).
+int WorldState::moveController(CharacterController& cc, const Vec3& displacement)
+{
+    if (!cc.registered_) return collidedNone;
+    // Colliders that joined since the last step must be there to bump into.
+    if (placementDirty_) refresh();
+    Entry& self = entries_[static_cast<std::size_t>(cc.entry_)];
+    Transform& t = cc.transform();
+    Vec3 offset = t.rotation() * cc.center;
+    Vec3 start = t.position() + offset;
+    Vec3 centre = start;
+    int flags = collidedNone;
+    recoverFromPenetration(self, centre);
+
+    float skin = std::max(0.0f, cc.skinWidth);
+    Vec3 across(displacement.x, 0, displacement.z);
+    float rise = std::max(displacement.y, 0.0f);
+    float stepUp = cc.stepOffset > 0 && glm::dot(across, across) > 1e-12f ? cc.stepOffset : 0.0f;
+    float raised = rise + stepUp;
+    if (raised > 0) {
+        float fraction = 1;
+        Vec3 n;
+        if (sweep(self, centre, centre + Vec3(0, raised + skin, 0), fraction, n)) {
+            float room = std::clamp(fraction * (raised + skin) - skin, 0.0f, raised);
+            if (rise > 0 && room < rise + 1e-5f) flags |= collidedAbove;
+            raised = room;
+        }
+        centre.y += raised;
+    }
+    float climbed = std::max(0.0f, raised - rise);
+    if (glm::dot(across, across) > 0) centre = slide(self, cc, centre, across, flags);
+    float fall = std::min(displacement.y, 0.0f) - climbed;
+    if (fall < 0) centre = slide(self, cc, centre, Vec3(0, fall, 0), flags);
+
+    t.setPosition(centre - offset);
+    self.position = t.position();
+    self.rotation = t.rotation();
+    self.object->setWorldTransform(toBt(self.position + self.rotation * cc.center, Quat(1, 0, 0, 0)));
+    world_->updateSingleAabb(self.object.get());
+    cc.flags_ = flags;
+    float dt = Time::deltaTime();
+    cc.velocity_ = dt > 0 ? (centre - start) / dt : Vec3(0);
+    return flags;
+}
+
+}

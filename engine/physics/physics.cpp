@@ -1,0 +1,21 @@
+// Physics queries on the active scene's world.
+#include "engine/physics/physics.h"
+
+#include "engine/core/scene.h"
+#include "engine/physics/physics_world.h"
+
+namespace pel {
+
+bool Physics::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit)
+{
+    Scene* scene = Scene::active();
+    return scene && raycast(*scene, origin, direction, maxDistance, hit);
+}
+
+bool Physics::raycast(Scene& scene, const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit)
+{
+    auto* world = scene.service<PhysicsWorld>();
+    return world && world->raycast(origin, direction, maxDistance, hit);
+}
+
+}
