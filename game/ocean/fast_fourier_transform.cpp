@@ -1,0 +1,96 @@
+// The GPU FFT's pass sequence: the lookup table once, then per transform 2 log N stage dispatches
+// with alternating PingPong, an optional sign pass and an optional normalisation.
+#include "game/ocean/fast_fourier_transform.h"
+
+#include <cmath>
+
+#include "engine/gpu/gpu_error.h"
+#include "engine/gpu/property_id.h"
+
+namespace game {
+
+using pel::gpu::TextureFormat;
+
+FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::ComputeShader> fftShader)
+    : size_(size),
+      logSize_(static_cast<int>(static_cast<float>(std::log2(static_cast<double>(size))))),
+      fftShader_(std::move(fftShader))
+{
+    if (size < 16 || (size & (size - 1)) != 0)
+        throw pel::gpu::GpuError("FastFourierTransform: the size must be a power of two of at least 16, found " + std::to_string(size));
+    if (!fftShader_) throw pel::gpu::GpuError("FastFourierTransform: no FFT shader");
+
+    const char* properties[] = {"PrecomputeBuffer", "PrecomputedData", "Buffer0", "Buffer1", "Size", "Step", "PingPong"};
+    for (std::size_t i = 0; i < ids_.size(); ++i) ids_[i] = pel::gpu::propertyId(properties[i]);
+    const char* kernels[] = {"PrecomputeTwiddleFactorsAndInputIndices", "HorizontalStepFFT", "VerticalStepFFT",
+                             "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale"};
+    for (std::size_t i = 0; i < kernels_.size(); ++i) kernels_[i] = fftShader_->findKernel(kernels[i]);
+
+    pel::gpu::TextureDesc desc;
+    desc.name = "FFT precomputed data";
+    desc.width = logSize_;
+    desc.height = size_;
+    desc.format = TextureFormat::RGBA32F;
+    desc.filter = pel::gpu::TextureFilter::Point;
+    desc.wrap = pel::gpu::TextureWrap::Repeat;
+    precomputedData_ = pel::gpu::RenderTexture::create(desc);
+
+    fftShader_->setInt(ids_[SizeProperty], size_);
+    fftShader_->setTexture(kernels_[Precompute], ids_[PrecomputeBuffer], precomputedData_);
+    fftShader_->dispatch(kernels_[Precompute], logSize_, size_ / 2 / LOCAL_WORK_GROUPS_Y, 1);
+}
+
+void FastFourierTransform::FFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput)
+{
+    runStages(kernels_[Horizontal], kernels_[Vertical], input, buffer, outputToInput);
+}
+
+void FastFourierTransform::IFFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput, bool scale, bool permute)
+{
+    runStages(kernels_[HorizontalInverse], kernels_[VerticalInverse], input, buffer, outputToInput);
+    const TexturePtr& result = outputToInput ? input : buffer;
+    if (permute) {
+        fftShader_->setInt(ids_[SizeProperty], size_);
+        dispatchOver(kernels_[PermuteKernel], result);
+    }
+    if (scale) {
+        fftShader_->setInt(ids_[SizeProperty], size_);
+        dispatchOver(kernels_[ScaleKernel], result);
+    }
+}
+
+FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int size, TextureFormat format, bool useMips)
+{
+    return pel::gpu::createStorageTexture(size, format, useMips);
+}
+
+void FastFourierTransform::runStages(int horizontalKernel, int verticalKernel, const TexturePtr& input,
+                                     const TexturePtr& buffer, bool outputToInput)
+{
+    const int groups = size_ / LOCAL_WORK_GROUPS_X;
+    bool pingPong = false;
+    for (int kernel : {horizontalKernel, verticalKernel}) {
+        fftShader_->setTexture(kernel, ids_[PrecomputedData], precomputedData_);
+        fftShader_->setTexture(kernel, ids_[Buffer0], input);
+        fftShader_->setTexture(kernel, ids_[Buffer1], buffer);
+        // PingPong carries on from the rows into the columns; Step starts again at 0.
+        for (int step = 0; step < logSize_; ++step) {
+            fftShader_->setInt(ids_[StepProperty], step);
+            pingPong = !pingPong;
+            fftShader_->setBool(ids_[PingPong], pingPong);
+            fftShader_->dispatch(kernel, groups, groups, 1);
+        }
+    }
+    // true: the last stage wrote Buffer1. With an even stage count that never happens, but the
+    // placement stays correct whatever the count.
+    if (pingPong && outputToInput) pel::gpu::copyTexture(*buffer, *input);
+    if (!pingPong && !outputToInput) pel::gpu::copyTexture(*input, *buffer);
+}
+
+void FastFourierTransform::dispatchOver(int kernel, const TexturePtr& target)
+{
+    fftShader_->setTexture(kernel, ids_[Buffer0], target);
+    fftShader_->dispatch(kernel, size_ / LOCAL_WORK_GROUPS_X, size_ / LOCAL_WORK_GROUPS_Y, 1);
+}
+
+}

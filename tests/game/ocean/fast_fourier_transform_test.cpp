@@ -1,0 +1,147 @@
+// The GPU FFT: against FFTW on random data, forward then inverse, a spectral delta becoming a plane
+// wave, and the pass sequence (PingPong, Step, dispatch counts and sizes, where the result lands).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "engine/gpu/gpu_error.h"
+#include "game/ocean/fast_fourier_transform.h"
+#include "ocean_gpu.h"
+
+namespace game {
+namespace {
+
+using pel::gpu::test::GpuTest;
+using test::Complex;
+
+std::vector<Complex> randomComplex(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<float> normal;
+    std::vector<Complex> values(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    for (Complex& v : values) v = {normal(random), normal(random)};
+    return values;
+}
+
+using OceanFft = GpuTest;
+
+TEST_F(OceanFft, InverseMatchesFftwOnRandomData)
+{
+    test::Fftw fftw;
+    ASSERT_TRUE(fftw.available()) << test::Fftw::missing();
+    const int n = 256;
+    FastFourierTransform fft(n, test::oceanShader("fft.glsl"));
+    auto data = randomComplex(n, 7);
+    auto input = test::complexTexture(n, data, "input");
+    auto buffer = FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false);
+    fft.IFFT2D(input, buffer, true, false, false);
+    EXPECT_LT(test::relativeDifference(test::readComplex(*input), fftw.transform(n, data, FFTW_BACKWARD)), 1e-4);
+}
+
+TEST_F(OceanFft, ForwardThenScaledInverseReturnsTheInput)
+{
+    test::Fftw fftw;
+    ASSERT_TRUE(fftw.available()) << test::Fftw::missing();
+    const int n = 32;
+    FastFourierTransform fft(n, test::oceanShader("fft.glsl"));
+    auto data = randomComplex(n, 11);
+    auto input = test::complexTexture(n, data, "input");
+    auto buffer = FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false);
+
+    fft.FFT2D(input, buffer, false);
+    EXPECT_LT(test::relativeDifference(test::readComplex(*buffer), fftw.transform(n, data, FFTW_FORWARD)), 1e-5)
+        << "the forward transform lands in buffer when outputToInput is false";
+
+    fft.IFFT2D(buffer, input, true, true, false);
+    EXPECT_LT(test::relativeDifference(test::readComplex(*buffer), data), 1e-5);
+}
+
+TEST_F(OceanFft, SpectralDeltaBecomesAPlaneWaveAlongItsWaveVector)
+{
+    const int n = 32;
+    FastFourierTransform fft(n, test::oceanShader("fft.glsl"));
+    // Zero frequency sits at texel (N/2, N/2): this is k = (3, 0) x 2 pi / L, three waves across the tile.
+    std::vector<Complex> spectrum(static_cast<std::size_t>(n * n));
+    spectrum[static_cast<std::size_t>((n / 2) * n + n / 2 + 3)] = 1;
+    auto input = test::complexTexture(n, spectrum, "spectrum");
+    auto buffer = FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false);
+    fft.IFFT2D(input, buffer, true, false, true);
+    auto field = test::readComplex(*input);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double phase = 2 * M_PI * 3 * x / n;
+            Complex expected(static_cast<float>(std::cos(phase)), static_cast<float>(std::sin(phase)));
+            ASSERT_LT(std::abs(field[static_cast<std::size_t>(y * n + x)] - expected), 1e-5f) << "texel " << x << ", " << y;
+        }
+}
+
+struct DispatchRecord {
+    std::string kernel;
+    int groupsX, groupsY, step, pingPong;
+};
+
+// Records every dispatch of the shader with the values it ran with.
+std::vector<DispatchRecord>& record(pel::gpu::ComputeShader& shader, std::vector<DispatchRecord>& log)
+{
+    shader.onDispatch = [&shader, &log](int kernel, int x, int y, int) {
+        std::string name;
+        for (const auto& candidate : shader.kernelNames())
+            if (shader.findKernel(candidate) == kernel) name = candidate;
+        log.push_back({name, x, y, shader.getInt("Step"), shader.getInt("PingPong")});
+    };
+    return log;
+}
+
+TEST_F(OceanFft, PassSequenceForN256)
+{
+    auto shader = test::oceanShader("fft.glsl");
+    std::vector<DispatchRecord> log;
+    record(*shader, log);
+    FastFourierTransform fft(256, shader);
+    EXPECT_EQ(fft.logSize(), 8);
+    EXPECT_EQ(fft.precomputedData()->width(), 8);
+    EXPECT_EQ(fft.precomputedData()->height(), 256);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kernel, "PrecomputeTwiddleFactorsAndInputIndices");
+    EXPECT_EQ(log[0].groupsX, 8);
+    EXPECT_EQ(log[0].groupsY, 16);
+
+    auto input = FastFourierTransform::CreateRenderTexture(256, pel::gpu::TextureFormat::RG32F, false);
+    auto buffer = FastFourierTransform::CreateRenderTexture(256, pel::gpu::TextureFormat::RG32F, false);
+    log.clear();
+    fft.IFFT2D(input, buffer, true, false, true);
+    ASSERT_EQ(log.size(), 17u);
+    for (int i = 0; i < 16; ++i) {
+        const DispatchRecord& d = log[static_cast<std::size_t>(i)];
+        EXPECT_EQ(d.kernel, i < 8 ? "HorizontalStepInverseFFT" : "VerticalStepInverseFFT") << i;
+        EXPECT_EQ(d.step, i % 8) << i;
+        EXPECT_EQ(d.pingPong, i % 2 == 0 ? 1 : 0) << i;
+        EXPECT_EQ(d.groupsX, 32);
+        EXPECT_EQ(d.groupsY, 32);
+    }
+    EXPECT_EQ(log[16].kernel, "Permute");
+
+    log.clear();
+    fft.IFFT2D(input, buffer, true, false, false);
+    EXPECT_EQ(log.size(), 16u);
+    log.clear();
+    fft.IFFT2D(input, buffer, false, true, true);
+    ASSERT_EQ(log.size(), 18u);
+    EXPECT_EQ(log[16].kernel, "Permute");
+    EXPECT_EQ(log[17].kernel, "Scale");
+    log.clear();
+    fft.FFT2D(input, buffer, true);
+    ASSERT_EQ(log.size(), 16u);
+    EXPECT_EQ(log[0].kernel, "HorizontalStepFFT");
+    EXPECT_EQ(log[15].kernel, "VerticalStepFFT");
+}
+
+TEST_F(OceanFft, SizeThatIsNoPowerOfTwoIsRefused)
+{
+    EXPECT_THROW(FastFourierTransform(100, test::oceanShader("fft.glsl")), pel::gpu::GpuError);
+    EXPECT_THROW(FastFourierTransform(8, test::oceanShader("fft.glsl")), pel::gpu::GpuError);
+}
+
+}
+}
