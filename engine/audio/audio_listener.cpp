@@ -5,6 +5,11 @@
 
 namespace pel {
 
+AudioListener::~AudioListener()
+{
+    if (auto* engine = detail::AudioEngine::get()) engine->listenerDisabled(*this);
+}
+
 void AudioListener::onEnable()
 {
     if (auto* engine = detail::AudioEngine::get()) engine->listenerEnabled(*this);

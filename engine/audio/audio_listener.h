@@ -9,6 +9,7 @@ namespace pel {
 
 class AudioListener : public Behaviour {
 public:
+    ~AudioListener() override;
     void onEnable() override;
     void onDisable() override;
 

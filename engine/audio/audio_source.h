@@ -21,7 +21,8 @@ public:
     bool loop = false;
     // Play the clip when the object becomes active (at scene start and on each re-activation).
     bool playOnAwake = true;
-    // False: heard the same wherever the listener is (ambience, interface sounds).
+    // False: heard the same wherever the listener is (ambience, interface sounds). Only mono clips
+    // are placed; stereo ones play unplaced.
     bool spatial = false;
     // Full volume within minDistance; quieter with distance up to maxDistance, then no quieter.
     float minDistance = 1;
