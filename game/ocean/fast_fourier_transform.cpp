@@ -59,9 +59,10 @@ void FastFourierTransform::IFFT2D(const TexturePtr& input, const TexturePtr& buf
     }
 }
 
-FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int size, TextureFormat format, bool useMips)
+FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int size, TextureFormat format, bool useMips,
+                                                                          std::string name)
 {
-    return pel::gpu::createStorageTexture(size, format, useMips);
+    return pel::gpu::createStorageTexture(size, format, useMips, std::move(name));
 }
 
 void FastFourierTransform::runStages(int horizontalKernel, int verticalKernel, const TexturePtr& input,

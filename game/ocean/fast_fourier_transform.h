@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "engine/gpu/compute_shader.h"
 #include "engine/gpu/texture.h"
@@ -29,7 +30,7 @@ public:
 
     // Square storage texture: linear, trilinear, anisotropic 6, repeat; mips present but never made
     // automatically.
-    static TexturePtr CreateRenderTexture(int size, pel::gpu::TextureFormat format, bool useMips);
+    static TexturePtr CreateRenderTexture(int size, pel::gpu::TextureFormat format, bool useMips, std::string name = {});
 
     int size() const { return size_; }
     int logSize() const { return logSize_; }

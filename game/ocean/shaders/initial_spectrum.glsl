@@ -21,11 +21,6 @@ struct SpectrumParameters {
     float shortWavesFade;
 };
 
-// Element 0: the wind sea; element 1: the swell.
-layout(std430) buffer Spectrums {
-    SpectrumParameters spectrums[];
-};
-
 uniform sampler2D Noise;
 layout(rg32f) uniform image2D H0K;
 layout(rgba32f) uniform image2D WavesData;
@@ -115,6 +110,12 @@ float ShortWavesFade(float kLength, SpectrumParameters p)
 }
 
 #pragma kernel CalculateInitialSpectrum
+// Declared here only: a storage block is active in every kernel that declares it.
+// Element 0: the wind sea; element 1: the swell.
+layout(std430) buffer Spectrums {
+    SpectrumParameters spectrums[];
+};
+
 layout(local_size_x = 8, local_size_y = 8) in;
 void main()
 {

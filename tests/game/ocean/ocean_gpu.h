@@ -2,7 +2,9 @@
 // from and read back to the CPU, and FFTW's single-precision 2D transform as the reference.
 #pragma once
 
+#include <chrono>
 #include <complex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/gpu/float_texture.h"
 #include "engine/gpu/texture.h"
 #include "engine/gpu/gpu_test.h"
+#include "engine/gpu/readback.h"
 
 namespace game::test {
 
@@ -43,11 +46,29 @@ inline std::shared_ptr<pel::gpu::RenderTexture> complexTexture(int n, const std:
     return texture;
 }
 
+// Reads a texture back, polling once a millisecond for up to ten seconds (llvmpipe is slow with
+// much work queued).
+inline std::vector<float> readTexture(const pel::gpu::Texture& texture, int channels = 4)
+{
+    std::vector<float> data;
+    bool done = false;
+    pel::gpu::requestReadback(texture, 0, channels, [&](const pel::gpu::Readback& r) {
+        done = true;
+        if (!r.hasError) data.assign(r.data.begin(), r.data.end());
+    });
+    for (int i = 0; i < 10000 && !done; ++i) {
+        pel::gpu::pollReadbacks();
+        if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!done) ADD_FAILURE() << "readback of '" << texture.name() << "' never completed";
+    return data;
+}
+
 inline std::vector<Complex> readComplex(const pel::gpu::Texture& texture)
 {
-    auto result = pel::gpu::test::readBack(texture, 0, 2);
-    std::vector<Complex> values(result.data.size() / 2);
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = {result.data[2 * i], result.data[2 * i + 1]};
+    auto data = readTexture(texture, 2);
+    std::vector<Complex> values(data.size() / 2);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = {data[2 * i], data[2 * i + 1]};
     return values;
 }
 

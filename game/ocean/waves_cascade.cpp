@@ -1,0 +1,105 @@
+// WavesCascade: the initial-spectrum passes, and per frame the amplitudes, four inverse FFTs, the merge
+// into the result textures and their mip chains.
+#include "game/ocean/waves_cascade.h"
+
+#include "engine/core/time.h"
+#include "engine/gpu/property_id.h"
+
+namespace game {
+
+using pel::gpu::TextureFormat;
+
+WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr timeDependentSpectrumShader,
+                           ShaderPtr texturesMergerShader, std::shared_ptr<FastFourierTransform> fft,
+                           std::shared_ptr<pel::gpu::Texture> gaussianNoise)
+    : size_(size),
+      initialSpectrumShader_(std::move(initialSpectrumShader)),
+      timeDependentSpectrumShader_(std::move(timeDependentSpectrumShader)),
+      texturesMergerShader_(std::move(texturesMergerShader)),
+      fft_(std::move(fft)),
+      gaussianNoise_(std::move(gaussianNoise))
+{
+    const char* names[PropertyCount] = {"Size", "LengthScale", "CutoffLow", "CutoffHigh", "Noise", "H0K",
+                                        "WavesData", "H0", "Time", "Dx_Dz", "Dy_Dxz", "Dyx_Dyz",
+                                        "Dxx_Dzz", "Lambda", "Displacement", "Derivatives", "Turbulence"};
+    for (int i = 0; i < PropertyCount; ++i) ids_[static_cast<std::size_t>(i)] = pel::gpu::propertyId(names[i]);
+    kernels_[InitialKernel] = initialSpectrumShader_->findKernel("CalculateInitialSpectrum");
+    kernels_[ConjugatedKernel] = initialSpectrumShader_->findKernel("CalculateConjugatedSpectrum");
+    kernels_[AmplitudesKernel] = timeDependentSpectrumShader_->findKernel("CalculateAmplitudes");
+    kernels_[FillResultKernel] = texturesMergerShader_->findKernel("FillResultTextures");
+
+    auto create = [size](TextureFormat format, bool mips, const char* name) {
+        return FastFourierTransform::CreateRenderTexture(size, format, mips, name);
+    };
+    initialSpectrum_ = create(TextureFormat::RGBA32F, false, "H0");
+    precomputedData_ = create(TextureFormat::RGBA32F, false, "WavesData");
+    displacement_ = create(TextureFormat::RGBA32F, false, "Displacement");
+    derivatives_ = create(TextureFormat::RGBA32F, true, "Derivatives");
+    turbulence_ = create(TextureFormat::RGBA32F, true, "Turbulence");
+    paramsBuffer_ = pel::gpu::ComputeBuffer::create(2, static_cast<int>(sizeof(SpectrumSettings)), "Spectrums");
+    buffer_ = create(TextureFormat::RG32F, false, "H0K");
+    dxDz_ = create(TextureFormat::RG32F, false, "Dx_Dz");
+    dyDxz_ = create(TextureFormat::RG32F, false, "Dy_Dxz");
+    dyxDyz_ = create(TextureFormat::RG32F, false, "Dyx_Dyz");
+    dxxDzz_ = create(TextureFormat::RG32F, false, "Dxx_Dzz");
+}
+
+void WavesCascade::CalculateInitials(WavesSettings& wavesSettings, float lengthScale, float cutoffLow, float cutoffHigh)
+{
+    pel::gpu::ComputeShader& shader = *initialSpectrumShader_;
+    lambda = wavesSettings.lambda;
+    // The three cascades share this shader: each sets every shader-wide value before its dispatches.
+    shader.setInt(ids_[Size], size_);
+    shader.setFloat(ids_[LengthScale], lengthScale);
+    shader.setFloat(ids_[CutoffHigh], cutoffHigh);
+    shader.setFloat(ids_[CutoffLow], cutoffLow);
+    wavesSettings.SetParametersToShader(shader, kernels_[InitialKernel], paramsBuffer_);
+
+    shader.setTexture(kernels_[InitialKernel], ids_[H0K], buffer_);
+    shader.setTexture(kernels_[InitialKernel], ids_[WavesData], precomputedData_);
+    shader.setTexture(kernels_[InitialKernel], ids_[Noise], gaussianNoise_);
+    shader.dispatch(kernels_[InitialKernel], groups(), groups(), 1);
+
+    shader.setTexture(kernels_[ConjugatedKernel], ids_[H0], initialSpectrum_);
+    shader.setTexture(kernels_[ConjugatedKernel], ids_[H0K], buffer_);
+    shader.dispatch(kernels_[ConjugatedKernel], groups(), groups(), 1);
+}
+
+void WavesCascade::CalculateWavesAtTime(float time)
+{
+    pel::gpu::ComputeShader& amplitudes = *timeDependentSpectrumShader_;
+    const int kernel = kernels_[AmplitudesKernel];
+    amplitudes.setTexture(kernel, ids_[DxDz], dxDz_);
+    amplitudes.setTexture(kernel, ids_[DyDxz], dyDxz_);
+    amplitudes.setTexture(kernel, ids_[DyxDyz], dyxDyz_);
+    amplitudes.setTexture(kernel, ids_[DxxDzz], dxxDzz_);
+    amplitudes.setTexture(kernel, ids_[H0], initialSpectrum_);
+    amplitudes.setTexture(kernel, ids_[WavesData], precomputedData_);
+    amplitudes.setFloat(ids_[Time], time);
+    amplitudes.dispatch(kernel, groups(), groups(), 1);
+
+    for (const TexturePtr* field : {&dxDz_, &dyDxz_, &dyxDyz_, &dxxDzz_}) fft_->IFFT2D(*field, buffer_, true, false, true);
+
+    pel::gpu::ComputeShader& merger = *texturesMergerShader_;
+    const int fill = kernels_[FillResultKernel];
+    merger.setFloat("DeltaTime", pel::Time::deltaTime());
+    merger.setTexture(fill, ids_[DxDz], dxDz_);
+    merger.setTexture(fill, ids_[DyDxz], dyDxz_);
+    merger.setTexture(fill, ids_[DyxDyz], dyxDyz_);
+    merger.setTexture(fill, ids_[DxxDzz], dxxDzz_);
+    merger.setTexture(fill, ids_[DisplacementProperty], displacement_);
+    merger.setTexture(fill, ids_[DerivativesProperty], derivatives_);
+    merger.setTexture(fill, ids_[TurbulenceProperty], turbulence_);
+    merger.setFloat(ids_[Lambda], lambda);
+    merger.dispatch(fill, groups(), groups(), 1);
+
+    derivatives_->generateMips();
+    turbulence_->generateMips();
+}
+
+void WavesCascade::Dispose()
+{
+    if (paramsBuffer_) paramsBuffer_->release();
+}
+
+}

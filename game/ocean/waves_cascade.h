@@ -1,0 +1,64 @@
+// WavesCascade: one band of ocean wavelengths on an N x N grid over a tile of lengthScale metres:
+// the initial spectrum from a preset, and each frame the displacement, derivatives and turbulence
+// at a time, through four inverse FFTs of two packed fields each.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/gpu/compute_buffer.h"
+#include "engine/gpu/compute_shader.h"
+#include "engine/gpu/texture.h"
+#include "game/ocean/fast_fourier_transform.h"
+#include "game/ocean/waves_settings.h"
+
+namespace game {
+
+class WavesCascade {
+public:
+    static constexpr int LOCAL_WORK_GROUPS_X = 8;
+    static constexpr int LOCAL_WORK_GROUPS_Y = 8;
+
+    using ShaderPtr = std::shared_ptr<pel::gpu::ComputeShader>;
+    using TexturePtr = std::shared_ptr<pel::gpu::RenderTexture>;
+
+    // Needs a GL context. gaussianNoise: N x N, two independent standard normal values per texel.
+    WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr timeDependentSpectrumShader, ShaderPtr texturesMergerShader,
+                 std::shared_ptr<FastFourierTransform> fft, std::shared_ptr<pel::gpu::Texture> gaussianNoise);
+
+    const TexturePtr& Displacement() const { return displacement_; }
+    const TexturePtr& Derivatives() const { return derivatives_; }
+    const TexturePtr& Turbulence() const { return turbulence_; }
+    const std::shared_ptr<pel::gpu::Texture>& GaussianNoise() const { return gaussianNoise_; }
+    const TexturePtr& PrecomputedData() const { return precomputedData_; }
+    const TexturePtr& InitialSpectrum() const { return initialSpectrum_; }
+
+    // The band cutoffLow <= |k| <= cutoffHigh (radians per metre) of the preset's spectra.
+    void CalculateInitials(WavesSettings& wavesSettings, float lengthScale, float cutoffLow, float cutoffHigh);
+    void CalculateWavesAtTime(float time);
+    // Releases the parameter buffer.
+    void Dispose();
+
+    float lambda = 0;
+
+private:
+    enum Kernel { InitialKernel, ConjugatedKernel, AmplitudesKernel, FillResultKernel };
+    enum Property {
+        Size, LengthScale, CutoffLow, CutoffHigh, Noise, H0K, WavesData, H0, Time, DxDz, DyDxz, DyxDyz, DxxDzz,
+        Lambda, DisplacementProperty, DerivativesProperty, TurbulenceProperty, PropertyCount
+    };
+
+    int groups() const { return size_ / LOCAL_WORK_GROUPS_X; }
+
+    int size_;
+    ShaderPtr initialSpectrumShader_, timeDependentSpectrumShader_, texturesMergerShader_;
+    std::shared_ptr<FastFourierTransform> fft_;
+    std::shared_ptr<pel::gpu::Texture> gaussianNoise_;
+    std::shared_ptr<pel::gpu::ComputeBuffer> paramsBuffer_;
+    TexturePtr initialSpectrum_, precomputedData_, displacement_, derivatives_, turbulence_;
+    TexturePtr buffer_, dxDz_, dyDxz_, dyxDyz_, dxxDzz_;
+    std::array<int, 4> kernels_{};
+    std::array<int, PropertyCount> ids_{};
+};
+
+}
