@@ -63,7 +63,8 @@ public:
     static bool hasLoader(std::type_index type);
     static std::shared_ptr<void> loadUntyped(std::type_index type, const std::string& name);
 
-    // The folder that asset names are relative to (the build's assets/ unless set).
+    // The folder that asset names are relative to (the build's assets/ unless set). Names that a
+    // root set elsewhere does not hold are looked up in the build's assets/.
     static const std::string& root();
     static void setRoot(std::string root);
     static std::string pathOf(const std::string& name);

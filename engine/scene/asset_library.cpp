@@ -84,7 +84,17 @@ void AssetLibrary::setRoot(std::string root)
     clearCache();
 }
 
-std::string AssetLibrary::pathOf(const std::string& name) { return root() + "/" + name; }
+std::string AssetLibrary::pathOf(const std::string& name)
+{
+    // A root set for a test or a mod falls back on the game's own assets for what it does not hold
+    // (the engine's shaders, fonts...).
+    std::string path = root() + "/" + name;
+    if (root() != PELAGORA_ASSET_DIR && !std::filesystem::exists(path)) {
+        std::string builtIn = std::string(PELAGORA_ASSET_DIR) + "/" + name;
+        if (std::filesystem::exists(builtIn)) return builtIn;
+    }
+    return path;
+}
 
 void AssetLibrary::clearCache() { library().cache.clear(); }
 
