@@ -1,0 +1,47 @@
+// click-ui: the element's centre as a window pixel, then the mouse's own path from there.
+#include "engine/ui/click_ui.h"
+
+namespace pel::ui {
+
+ClickResult clickElement(Scene& scene, GameObject& element, Pointer& pointer, const ViewCamera* camera)
+{
+    ClickResult result;
+    Canvas* canvas = canvasOf(element);
+    if (!canvas) {
+        result.error = element.path() + " is not under a canvas";
+        return result;
+    }
+    if (!element.activeInHierarchy() || !canvas->isActiveAndEnabled()) {
+        result.error = element.path() + " is not shown (inactive, or its canvas is disabled)";
+        return result;
+    }
+    canvas->layout();
+    Vec2 centre = canvas->rectOf(element).center();
+    Vec2 pixel;
+    if (canvas->isWorld()) {
+        if (!camera) {
+            result.error = element.path() + " is on a world canvas and there is no main camera";
+            return result;
+        }
+        if (!camera->worldToPixel(canvas->canvasToWorld(centre), pixel)) {
+            result.error = element.path() + " is behind the main camera";
+            return result;
+        }
+    } else {
+        pixel = canvas->canvasToPixel(centre);
+    }
+    if (camera) {
+        Vec3 origin, direction;
+        camera->pixelToRay(pixel, origin, direction);
+        pointer.aimScreen(scene, pixel, origin, direction);
+    } else {
+        pointer.aimScreen(scene, pixel);
+    }
+    result.hit = pointer.hitObject();
+    result.reachedElement = result.hit && (result.hit == &element || result.hit->transform().isChildOf(element.transform()));
+    pointer.click();
+    result.done = true;
+    return result;
+}
+
+}
