@@ -157,6 +157,28 @@ TEST_F(OceanCascade, SingleWaveRunsAlongItsWaveVectorAndLambdaSharpensItsCrest)
     }
 }
 
+TEST_F(OceanCascade, EnergyLiesAlongTheWind)
+{
+    // With the single wave of the test above running along +k, waves run with the wind when the
+    // spectrum holds its energy at wave vectors pointing along the wind.
+    const int n = 64;
+    Cascade c(n, [](int, int) { return pel::Vec2(1, 1); });
+    for (float wind : {30.0f, -120.0f}) {
+        WavesSettings s = preset(1000, 1, 0.3f, wind);
+        c.cascade->CalculateInitials(s, 250, 0.0001f, 9999);
+        auto h0 = c.read(c.cascade->InitialSpectrum());
+        double ex = 0, ez = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float* t = &h0[static_cast<std::size_t>((y * n + x) * 4)];
+                double energy = t[0] * t[0] + t[1] * t[1];
+                double kx = x - n / 2, kz = y - n / 2, k = std::hypot(kx, kz);
+                if (k > 0) ex += energy * kx / k, ez += energy * kz / k;
+            }
+        EXPECT_NEAR(std::atan2(ez, ex) * 180 / M_PI, wind, 1.0) << "wind " << wind;
+    }
+}
+
 TEST_F(OceanCascade, SameTimeGivesTheSameSurface)
 {
     const int n = 32;
