@@ -1,0 +1,31 @@
+// The live actions, told about every control change that one of their bindings reads.
+#include "engine/input/detail/action_registry.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/input/input_action.h"
+
+namespace pel::input::detail {
+namespace {
+
+std::vector<InputAction*>& actions()
+{
+    static std::vector<InputAction*> list;
+    return list;
+}
+
+}
+
+void registerAction(InputAction& action) { actions().push_back(&action); }
+
+void unregisterAction(InputAction& action) { std::erase(actions(), &action); }
+
+void controlChanged(const Control& control)
+{
+    auto& list = actions();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->enabled() && list[i]->uses(control)) list[i]->update();
+}
+
+}
