@@ -16,6 +16,7 @@ std::uint32_t lastId = 0;
 std::set<std::uint32_t> initialised;
 float anisotropy = 1;
 
+#ifndef NDEBUG
 const char* typeName(GLenum type)
 {
     switch (type) {
@@ -35,6 +36,7 @@ void GLAPIENTRY debugMessage(GLenum source, GLenum type, GLuint /*id*/, GLenum s
     if (severity == GL_DEBUG_SEVERITY_NOTIFICATION || source == GL_DEBUG_SOURCE_SHADER_COMPILER) return;
     logLine("GL ", typeName(type), ": ", std::string(message, length > 0 ? static_cast<std::size_t>(length) : 0));
 }
+#endif
 
 void initialise()
 {

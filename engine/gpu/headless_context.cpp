@@ -58,6 +58,14 @@ void HeadlessContext::makeCurrent()
     detail::setCurrentContext(id_);
 }
 
+void HeadlessContext::releaseCurrent()
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    if (display == EGL_NO_DISPLAY) return;
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    detail::setCurrentContext(0);
+}
+
 HeadlessContext& HeadlessContext::shared()
 {
     // Never destroyed: GL objects held by cached assets may still be released at exit.

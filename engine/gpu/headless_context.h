@@ -19,6 +19,9 @@ public:
 
     // One context for the whole process, created on the first call and made current on every call.
     static HeadlessContext& shared();
+    // Leaves no EGL context current on this thread (before another API's context, such as the
+    // window's, is made current).
+    static void releaseCurrent();
 
 private:
     void* display_ = nullptr;

@@ -18,6 +18,17 @@ std::uint64_t nextStamp()
 
 }
 
+ShaderValues::ShaderValues() : stamp_(nextStamp()) {}
+
+ShaderValues::ShaderValues(const ShaderValues& other) : values_(other.values_), stamp_(nextStamp()) {}
+
+ShaderValues& ShaderValues::operator=(const ShaderValues& other)
+{
+    values_ = other.values_;
+    stamp_ = nextStamp();
+    return *this;
+}
+
 ShaderValue& ShaderValues::slot(int id, ValueKind kind)
 {
     stamp_ = nextStamp();

@@ -33,6 +33,11 @@ struct ShaderValue {
 
 class ShaderValues {
 public:
+    ShaderValues();
+    // A copy holds the same values under a stamp of its own.
+    ShaderValues(const ShaderValues& other);
+    ShaderValues& operator=(const ShaderValues& other);
+
     void setFloat(int id, float value);
     void setInt(int id, int value);
     void setVector(int id, const Vec4& value);

@@ -56,6 +56,47 @@ std::string baseName(std::string name)
     return name;
 }
 
+ShaderValue initialValue(GLuint program, GLint location, GLenum type)
+{
+    ShaderValue v;
+    GLfloat f[16] = {};
+    GLint i[4] = {};
+    switch (type) {
+    case GL_FLOAT:
+        glGetUniformfv(program, location, f);
+        v.number = f[0];
+        v.integer = static_cast<int>(f[0]);
+        break;
+    case GL_FLOAT_VEC2:
+    case GL_FLOAT_VEC3:
+    case GL_FLOAT_VEC4:
+        glGetUniformfv(program, location, f);
+        v.kind = ValueKind::Vector;
+        v.vector = Vec4(f[0], f[1], f[2], f[3]);
+        break;
+    case GL_INT:
+    case GL_BOOL:
+    case GL_UNSIGNED_INT:
+        glGetUniformiv(program, location, i);
+        v.integer = i[0];
+        v.number = static_cast<float>(i[0]);
+        break;
+    case GL_INT_VEC2:
+        glGetUniformiv(program, location, i);
+        v.kind = ValueKind::Vector;
+        v.vector = Vec4(static_cast<float>(i[0]), static_cast<float>(i[1]), 0, 0);
+        break;
+    case GL_FLOAT_MAT4:
+    case GL_FLOAT_MAT3:
+        glGetUniformfv(program, location, f);
+        v.kind = ValueKind::Matrix;
+        v.matrix = type == GL_FLOAT_MAT4 ? glm::make_mat4(f) : Mat4(glm::make_mat3(f));
+        break;
+    default: break;
+    }
+    return v;
+}
+
 }
 
 bool isSamplerType(GLenum type)
@@ -158,7 +199,7 @@ void Program::reflect()
             glProgramUniform1i(program, location, static_cast<GLint>(nextImage));
             images_.push_back({id, location, nextImage++, type});
         } else {
-            uniforms_.push_back({id, location, type});
+            uniforms_.push_back({id, location, type, initialValue(program, location, type)});
         }
     }
     GLint blocks = 0;
@@ -195,8 +236,10 @@ void Program::applyUniforms(const ShaderValues* own)
     std::uint64_t ownStamp = own ? own->stamp() : 0;
     std::uint64_t globalStamp = globalValues().stamp();
     if (uploaded_ && own == lastOwn_ && ownStamp == lastOwnStamp_ && globalStamp == lastGlobalStamp_) return;
-    for (const Uniform& u : uniforms_)
-        if (const ShaderValue* v = lookup(own, u.id)) upload(u, *v);
+    for (const Uniform& u : uniforms_) {
+        const ShaderValue* v = lookup(own, u.id);
+        upload(u, v ? *v : u.initial);
+    }
     uploaded_ = true;
     lastOwn_ = own;
     lastOwnStamp_ = ownStamp;

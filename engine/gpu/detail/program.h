@@ -19,6 +19,9 @@ public:
         int id;
         GLint location;
         GLenum type;
+        // The value the shader declares (its initialiser, or zero): what the uniform gets back when
+        // neither the shader's own values nor the global ones hold it.
+        ShaderValue initial;
     };
     struct Resource {
         int id;
@@ -45,8 +48,8 @@ public:
     // -1 when the program does not use the property as a plain uniform.
     GLint location(int propertyId) const;
 
-    // Uploads the uniforms from own (may be null), falling back to the global values; skipped when
-    // neither table changed since the last upload from the same table.
+    // Uploads the uniforms from own (may be null), falling back to the global values and then to the
+    // declared value; skipped when neither table changed since the last upload from the same table.
     void applyUniforms(const ShaderValues* own);
     // The value a sampler, image or block reads: own first, then the global table.
     static const ShaderValue* lookup(const ShaderValues* own, int id);

@@ -1,0 +1,17 @@
+// RenderStats: what the renderer did in its last frame. A state change is any switch of program,
+// material (its values and textures), mesh, or blend, cull and depth state between two draws.
+#pragma once
+
+namespace pel {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int shadowDrawCalls = 0;  // included in drawCalls
+    long long triangles = 0;
+    int stateChanges = 0;
+};
+
+// The last frame's figures of the running renderer (zeros before its first frame).
+const RenderStats& renderStats();
+
+}

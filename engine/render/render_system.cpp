@@ -1,0 +1,124 @@
+// The render system and the automation `screenshot` command.
+#include "engine/render/render_system.h"
+
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/gpu/gl.h"
+#include "engine/gpu/headless_context.h"
+#include "engine/gpu/readback.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+#include "engine/scene/automation.h"
+
+// Referenced from the link line so this file (and what it registers) is always linked in.
+extern "C" void pelagoraLinkRenderModule() {}
+
+namespace pel {
+namespace {
+
+RenderSystem* running = nullptr;
+
+[[maybe_unused]] const bool screenshotCommand = [] {
+    automation::addCommand("screenshot", [](Scene&, const std::vector<std::string>& args, std::string& error) {
+        if (args.size() != 1 || args[0].empty()) {
+            error = "expected: screenshot FILE.png";
+            return false;
+        }
+        requestScreenshot(args[0]);
+        return true;
+    });
+    return true;
+}();
+
+}
+
+PELAGORA_SYSTEM(RenderSystem);
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() { shutdown(); }
+
+RenderSystem* RenderSystem::current() { return running; }
+
+bool RenderSystem::startup(const EngineConfig& config)
+{
+    headless_ = config.headless;
+    screenshotPath_ = config.screenshotPath;
+    try {
+        if (headless_) {
+            gpu::HeadlessContext::shared();
+        } else {
+            std::string error;
+            window::WindowDesc desc;
+            desc.width = config.width;
+            desc.height = config.height;
+            if (!window::open(desc, error)) {
+                logLine(error, " (run with --headless where there is no display)");
+                return false;
+            }
+        }
+        int width = config.width, height = config.height;
+        if (!headless_) window::drawableSize(width, height);
+        target_ = std::make_unique<RenderTarget>(width, height);
+        renderer_ = std::make_unique<Renderer>();
+    } catch (const std::exception& e) {
+        logLine("cannot start rendering: ", e.what());
+        target_.reset();
+        renderer_.reset();
+        if (!headless_) window::close();
+        return false;
+    }
+    started_ = true;
+    running = this;
+    return true;
+}
+
+void RenderSystem::shutdown()
+{
+    if (!started_) return;
+    if (!screenshotPath_.empty()) writeLastFrame(screenshotPath_);
+    gpu::dropReadbacks();
+    renderer_.reset();
+    target_.reset();
+    if (!headless_) window::close();
+    started_ = false;
+    if (running == this) running = nullptr;
+}
+
+bool RenderSystem::beginFrame(Scene&)
+{
+    bool keepOpen = headless_ || window::pumpEvents();
+    gpu::pollReadbacks();
+    return keepOpen;
+}
+
+void RenderSystem::render(Scene& scene)
+{
+    if (!started_) return;
+    if (!headless_) {
+        int width = 0, height = 0;
+        window::drawableSize(width, height);
+        if (width > 0 && height > 0) target_->resize(width, height);
+    }
+    renderer_->render(scene, *target_);
+    if (std::string path = detail::takeScreenshotRequest(); !path.empty()) writeLastFrame(path);
+    if (!headless_) {
+        int width = 0, height = 0;
+        window::drawableSize(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target_->present(width, height);
+        window::swapBuffers();
+    }
+}
+
+bool RenderSystem::writeLastFrame(const std::string& path)
+{
+    if (!target_ || !target_->hasFrame()) {
+        logLine("no frame was rendered; no screenshot written to '", path, "'");
+        return false;
+    }
+    auto pixels = target_->readPixels();
+    return detail::writePng(path, target_->width(), target_->height(), pixels.data());
+}
+
+}

@@ -1,0 +1,47 @@
+// RenderTarget: the offscreen image a frame is drawn into: a multisampled colour and depth buffer,
+// resolved after each frame into a plain image that the window shows, screenshots read and
+// headless runs keep. The same target serves windowed and headless runs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/gpu/gl_object.h"
+
+namespace pel {
+
+class RenderTarget {
+public:
+    // Needs a GL context. samples: 1 for no multisampling (clamped to what the GPU offers).
+    RenderTarget(int width, int height, int samples = 4);
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+    void resize(int width, int height);
+
+    // Binds the multisampled framebuffer for drawing, with the viewport over all of it.
+    void bindForDrawing();
+    // Resolves the multisampled image into the plain one.
+    void resolve();
+    // Copies the resolved image to the window's framebuffer, scaled to its size.
+    void present(int windowWidth, int windowHeight);
+    bool hasFrame() const { return hasFrame_; }
+
+    // The resolved image as RGBA bytes, top row first. Waits for the GPU: screenshots and tests only.
+    std::vector<std::uint8_t> readPixels();
+
+private:
+    void create();
+    void destroy();
+
+    int width_, height_, samples_;
+    gpu::GlObject multisampled_, colorBuffer_, depthBuffer_;
+    gpu::GlObject resolved_, resolvedColor_;
+    bool hasFrame_ = false;
+};
+
+}

@@ -1,0 +1,47 @@
+// Renderer: draws a scene's camera into a render target: the sun's shadow map, opaque meshes
+// (batched by shader, material and mesh), the sky, lines, then transparent meshes back to front and
+// particles, with distance fog toward the horizon; overlays (screen-space UI) come last. It counts
+// draw calls, triangles and state changes, and allocates nothing in a steady frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/render_stats.h"
+
+namespace pel {
+
+class Scene;
+class Camera;
+class RenderTarget;
+
+struct OverlayContext {
+    const Camera& camera;
+    int width;
+    int height;
+};
+
+class Renderer {
+public:
+    // Needs a GL context; loads the engine's shaders (throws AssetError when one is missing).
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void render(const Scene& scene, RenderTarget& target);
+    const RenderStats& stats() const { return stats_; }
+
+    using Overlay = std::function<void(const OverlayContext& context)>;
+    int addOverlay(Overlay overlay);
+    void removeOverlay(int id);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+}
