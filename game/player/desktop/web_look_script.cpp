@@ -1,0 +1,69 @@
+// Web_LookScript: mouse look and the desktop seasickness drift.
+#include "game/player/desktop/web_look_script.h"
+
+#include <algorithm>
+
+#include "engine/core/time.h"
+#include "engine/input/cursor.h"
+#include "engine/store/progress_store.h"
+
+namespace game {
+
+void Web_LookScript::start()
+{
+    pel::Cursor::lock();
+    isSeaSick = false;
+    rotation = pel::Vec3(0, 0, 0);
+    seaSickIndex = pel::ProgressStore::current().getInt("Sea Sick");
+    isSeaSick = seaSickIndex <= 2;
+}
+
+void Web_LookScript::LookUpdate()
+{
+    if (isSeaSick) causeSeaSickness();
+    pel::Vec2 look = viewInput2D->readValue<pel::Vec2>();
+    rotation.x = std::clamp(rotation.x - look.y * viewSensitivity, -90.0f, 90.0f);
+    rotation.y += look.x * viewSensitivity;
+    applyRotation();
+}
+
+void Web_LookScript::causeSeaSickness()
+{
+    if (currTime >= endTime) currTime = 0;
+    currTime = std::min(endTime, currTime + Z_ROT_SPEED * pel::Time::deltaTime());
+    float divisor = static_cast<float>(seaSickMagnitudes[static_cast<std::size_t>(seaSickIndex)]);
+    float v = (minPitch + std::clamp(currTime, 0.0f, 1.0f) * (maxPitch - minPitch)) / divisor;
+    rotation.x += v;
+    rotation.y += v;
+}
+
+void Web_LookScript::applyRotation()
+{
+    camera_ref->transform().setLocalRotation(pel::eulerToQuat(pel::Vec3(rotation.x, 0, 0)));
+    body_ref->transform().setRotation(pel::eulerToQuat(pel::Vec3(0, rotation.y, 0)));
+}
+
+void Web_LookScript::reflect(pel::Reflector<Web_LookScript>& r)
+{
+    r.field("body_ref", &Web_LookScript::body_ref)
+        .field("camera_ref", &Web_LookScript::camera_ref)
+        .field("rotation", &Web_LookScript::rotation)
+        .field("viewInput2D", &Web_LookScript::viewInput2D)
+        .field("viewSensitivity", &Web_LookScript::viewSensitivity)
+        .field("isSeaSick", &Web_LookScript::isSeaSick)
+        .field("seaSickMagnitudes", &Web_LookScript::seaSickMagnitudes)
+        .field("currTime", &Web_LookScript::currTime)
+        .field("endTime", &Web_LookScript::endTime)
+        .field("minPitch", &Web_LookScript::minPitch)
+        .field("maxPitch", &Web_LookScript::maxPitch)
+        .field("Z_ROT_SPEED", &Web_LookScript::Z_ROT_SPEED)
+        .field("rollCurve", &Web_LookScript::rollCurve)
+        .field("pitchCurve", &Web_LookScript::pitchCurve)
+        .field("seaSickIndex", &Web_LookScript::seaSickIndex)
+        .operation("LookUpdate", &Web_LookScript::LookUpdate)
+        .operation("causeSeaSickness", &Web_LookScript::causeSeaSickness);
+}
+
+PELAGORA_COMPONENT(Web_LookScript);
+
+}
