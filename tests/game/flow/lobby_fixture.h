@@ -15,7 +15,7 @@
 #include "game/flow/demo_scene_ui.h"
 #include "game/flow/progress_keys.h"
 #include "game/flow/region_data.h"
-#include "game/ocean/ocean_geometry.h"
+#include "engine/render/mesh_renderer.h"
 #include "support/frame_runner.h"
 
 namespace game::test {
@@ -52,7 +52,7 @@ struct Lobby {
     pel::GameObject* startPanel = nullptr;
     pel::GameObject* tourPanel = nullptr;
     pel::GameObject* openButton = nullptr;
-    std::shared_ptr<pel::Material> oceanMaterial;
+    pel::Material* oceanMaterial = nullptr;
 
     // Builds the room; the store may be filled before start() runs the lobby's scene start.
     Lobby()
@@ -102,13 +102,11 @@ struct Lobby {
         openButton = &scene->createObject("Open tour");
         ui->openButton = openButton;
 
-        // The ocean tile carries the geometry behaviour whose material the lobby colours; switched
-        // off, so it builds nothing here.
+        // The ocean tile: the lobby colours the material it draws with.
         pel::GameObject& ocean = scene->createObject("Ocean");
-        auto& geometry = ocean.addComponent<OceanGeometry>();
-        geometry.setEnabled(false);
-        oceanMaterial = std::make_shared<pel::Material>(pel::Asset<pel::Shader>(), "ocean");
-        geometry.oceanMaterial = pel::Asset<pel::Material>(oceanMaterial, "ocean");
+        auto& renderer = ocean.addComponent<pel::MeshRenderer>();
+        renderer.setSharedMaterial(std::make_shared<pel::Material>(pel::Asset<pel::Shader>(), "ocean"));
+        oceanMaterial = &renderer.material(0);
         ui->oceanTiles.push_back(&ocean);
     }
 
