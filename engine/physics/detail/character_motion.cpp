@@ -81,13 +81,22 @@ private:
 
 }
 
+// Candidates come from the broadphase bounds directly: Bullet's own overlap query allocates a
+// traversal stack on every call, and this runs on every move.
 int WorldState::recoverFromPenetration(Entry& self, Vec3& centre)
 {
     int moves = 0;
     for (int i = 0; i < recoveryIterations; ++i) {
         self.object->setWorldTransform(toBt(centre, Quat(1, 0, 0, 0)));
+        btVector3 low, high;
+        self.object->getCollisionShape()->getAabb(self.object->getWorldTransform(), low, high);
         PenetrationCallback callback(*this, self);
-        world_->contactTest(self.object.get(), callback);
+        for (Entry& other : entries_) {
+            if (!other.live || !other.inWorld || !blocks(*this, other.object.get(), self.object.get(), self.root)) continue;
+            const btBroadphaseProxy* proxy = other.object->getBroadphaseHandle();
+            if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            world_->contactPairTest(self.object.get(), other.object.get(), callback);
+        }
         if (callback.depth > -allowedPenetration) break;
         centre += toVec3(callback.push);
         ++moves;
@@ -95,13 +104,27 @@ int WorldState::recoverFromPenetration(Entry& self, Vec3& centre)
     return moves;
 }
 
+// Like Bullet's convexSweepTest, but finding candidates by their bounds here: the broadphase query
+// allocates on every call.
 bool WorldState::sweep(Entry& self, const Vec3& from, const Vec3& to, float& fraction, Vec3& normal)
 {
     btVector3 a = toBt(from), b = toBt(to);
     if ((b - a).length2() < 1e-12f) return false;
-    SweepCallback callback(a, b, *this, self);
     auto* shape = static_cast<btConvexShape*>(self.object->getCollisionShape());
-    world_->convexSweepTest(shape, btTransform(btQuaternion::getIdentity(), a), btTransform(btQuaternion::getIdentity(), b), callback);
+    btTransform start(btQuaternion::getIdentity(), a), end(btQuaternion::getIdentity(), b);
+    btVector3 low, high, endLow, endHigh;
+    shape->getAabb(start, low, high);
+    shape->getAabb(end, endLow, endHigh);
+    low.setMin(endLow);
+    high.setMax(endHigh);
+    SweepCallback callback(a, b, *this, self);
+    for (Entry& other : entries_) {
+        if (!other.live || !other.inWorld || !blocks(*this, other.object.get(), self.object.get(), self.root)) continue;
+        const btBroadphaseProxy* proxy = other.object->getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(low, high, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+        btCollisionWorld::objectQuerySingle(shape, start, end, other.object.get(), other.object->getCollisionShape(),
+                                            other.object->getWorldTransform(), callback, 0);
+    }
     if (!callback.hasHit()) return false;
     fraction = callback.m_closestHitFraction;
     normal = toVec3(callback.m_hitNormalWorld.normalized());

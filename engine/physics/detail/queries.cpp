@@ -61,7 +61,9 @@ bool WorldState::raycast(const Vec3& origin, const Vec3& direction, float maxDis
     case EntryKind::Body:
         hit.rigidbody = e.body;
         hit.gameObject = &e.body->gameObject();
-        if (callback.part >= 0 && static_cast<std::size_t>(callback.part) < e.partColliders.size())
+        // A compound reports which part; a body of one collider has that one.
+        if (e.partColliders.size() == 1) hit.collider = e.partColliders[0];
+        else if (callback.part >= 0 && static_cast<std::size_t>(callback.part) < e.partColliders.size())
             hit.collider = e.partColliders[static_cast<std::size_t>(callback.part)];
         break;
     case EntryKind::Controller:

@@ -406,19 +406,27 @@ void WorldState::rebuildCompound(int slot)
         // No solid part: spin like a ball of half a metre.
         inertia = btVector3(1, 1, 1) * (0.4f * mass * 0.25f);
     } else {
-        auto compound = std::make_unique<btCompoundShape>();
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const Collider& c = *partColliders[i];
-            compound->addChildShape(toBody * colliderPose(c, c.appliedShape_, c.appliedScale_), parts[i].shape.get());
-        }
-        // One centred part gives the exact inertia of its shape; several, that of their bounds.
-        const btTransform& first = compound->getChildTransform(0);
+        const Collider& c = *partColliders[0];
+        btTransform first = toBody * colliderPose(c, c.appliedShape_, c.appliedScale_);
         bool centred = parts.size() == 1 && first.getOrigin().length2() < 1e-10f &&
                        first.getRotation().angleShortestPath(btQuaternion::getIdentity()) < 1e-4f;
-        if (centred) parts[0].shape->calculateLocalInertia(mass, inertia);
-        else compound->calculateLocalInertia(mass, inertia);
-        body->setCollisionShape(compound.get());
-        shape.shape = std::move(compound);
+        if (centred) {
+            // The usual body: one collider on its own object. Its shape serves as it is, which
+            // also spares Bullet's compound pairs (they allocate each step).
+            parts[0].shape->calculateLocalInertia(mass, inertia);
+            body->setCollisionShape(parts[0].shape.get());
+        } else {
+            // Bodies have few parts: a plain list beats a tree (whose queries allocate too).
+            auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(parts.size()));
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const Collider& part = *partColliders[i];
+                compound->addChildShape(toBody * colliderPose(part, part.appliedShape_, part.appliedScale_), parts[i].shape.get());
+            }
+            // Several parts: the inertia of their bounds.
+            compound->calculateLocalInertia(mass, inertia);
+            body->setCollisionShape(compound.get());
+            shape.shape = std::move(compound);
+        }
     }
     e.shape = std::move(shape);
     e.parts = std::move(parts);
