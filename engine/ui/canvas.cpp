@@ -106,14 +106,13 @@ Vec3 Canvas::canvasToWorld(Vec2 canvasPoint) const { return transform().transfor
 Vec2 Canvas::pixelToCanvas(Vec2 pixel) const
 {
     float scale = scaleFactor > 0 ? scaleFactor : 1;
-    return Vec2(pixel.x, screenSize().y - pixel.y) / scale;
+    return pixel / scale;
 }
 
 Vec2 Canvas::canvasToPixel(Vec2 canvasPoint) const
 {
     float scale = scaleFactor > 0 ? scaleFactor : 1;
-    Vec2 p = canvasPoint * scale;
-    return Vec2(p.x, screenSize().y - p.y);
+    return canvasPoint * scale;
 }
 
 GameObject* Canvas::hitTest(Vec2 canvasPoint) const

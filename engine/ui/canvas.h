@@ -55,7 +55,7 @@ public:
     // from), as a distance along the ray and a canvas point. Empty when it meets the back or misses.
     std::optional<float> intersect(Vec3 origin, Vec3 direction, Vec2& canvasPoint) const;
     Vec3 canvasToWorld(Vec2 canvasPoint) const;
-    // Screen canvases: a window pixel (x right, y down from the top left) in canvas units, and back.
+    // Screen canvases: a window pixel (x right, y up from the bottom left, as the mouse reports it) in canvas units, and back.
     Vec2 pixelToCanvas(Vec2 pixel) const;
     Vec2 canvasToPixel(Vec2 canvasPoint) const;
 

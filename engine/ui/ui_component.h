@@ -10,4 +10,8 @@ namespace pel::ui {
 
 class UiComponent : public Behaviour {};
 
+// Enables or disables every UI component on root and below it, inactive objects included (so a
+// sub-panel shown later follows the panel).
+void setUiEnabled(GameObject& root, bool enabled);
+
 }

@@ -27,7 +27,7 @@ public:
     // World canvases of the active scene along a ray (a controller, the desktop view ray).
     static UiHit raycast(Vec3 origin, Vec3 direction);
     static UiHit raycast(Scene& scene, Vec3 origin, Vec3 direction, float maxDistance = std::numeric_limits<float>::infinity());
-    // Screen canvases at a window pixel (x right, y down from the top left).
+    // Screen canvases at a window pixel (x right, y up from the bottom left).
     static UiHit raycastScreen(Scene& scene, Vec2 pixel);
     // The control an event on this object goes to: the first enabled one on it or above it, up
     // to its canvas. A control that is not interactable still takes the event (and ignores it).

@@ -10,7 +10,7 @@ struct ViewCamera {
     Mat4 viewProjection{1};
     Vec2 viewport{1280, 720};
 
-    // False when the point lies behind the camera. Pixels: x right, y down from the top left.
+    // False when the point lies behind the camera. Pixels: x right, y up from the bottom left.
     bool worldToPixel(Vec3 world, Vec2& pixel) const;
     // The ray from the near plane through the pixel, direction normalised.
     void pixelToRay(Vec2 pixel, Vec3& origin, Vec3& direction) const;

@@ -153,7 +153,7 @@ GLuint UiRenderer::atlasTexture(const SdfAtlas& atlas)
     return entry->texture.id;
 }
 
-GLuint UiRenderer::pictureTexture(const Image&) { return 0; }
+GLuint UiRenderer::pictureTexture(const Image& image) { return image.picture ? image.picture->glName() : 0; }
 
 void UiRenderer::quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Vec2 mode, GLuint picture, GLuint atlas)
 {

@@ -5,6 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/scene/automation.h"
 #include "engine/ui/click_ui.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/screen.h"
@@ -94,6 +97,32 @@ TEST(Pointer, ButtonThatIsNotInteractableOrDisabledIgnoresClicks)
     label.getComponent<Text>()->setEnabled(false);
     pointer.aimRay(*scene, Vec3(0), Vec3(0, 0, 1));
     EXPECT_EQ(pointer.hitObject(), nullptr);
+}
+
+TEST(Pointer, PanelDisabledAsAWholeIsInvisibleAndInert)
+{
+    TestScene scene;
+    GameObject& canvas = worldCanvas(*scene, "Wall", {0, 0, 5});
+    GameObject& settings = panel(*scene, canvas, "Settings", {0, 0}, {200, 100});
+    int clicks = 0;
+    button(*scene, settings, "Close", {0, 0}, {60, 30}, clicks);
+    GameObject& hidden = panel(*scene, settings, "Sub-panel", {0, 40}, {60, 10});
+    hidden.setActive(false);
+    scene->begin();
+
+    setUiEnabled(settings, false);
+    EXPECT_TRUE(settings.activeSelf());
+    EXPECT_FALSE(hidden.getComponent<Image>()->enabled());
+    Pointer pointer;
+    pointer.aimRay(*scene, Vec3(0), Vec3(0, 0, 1));
+    pointer.click();
+    EXPECT_EQ(pointer.hitObject(), nullptr);
+    EXPECT_EQ(clicks, 0);
+
+    setUiEnabled(settings, true);
+    pointer.aimRay(*scene, Vec3(0), Vec3(0, 0, 1));
+    pointer.click();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(Pointer, HoverPressAndReleaseElsewhere)
@@ -194,6 +223,33 @@ TEST(ClickUi, ClicksThroughTheCameraAndCannotReachACoveredButton)
     r = clickElement(*scene, *scene->findPath("/Wall/Open"), pointer, &view);
     EXPECT_FALSE(r.done);
     EXPECT_NE(r.error.find("behind"), std::string::npos);
+}
+
+TEST(ClickUi, ScriptCommandUsesTheMainCameraAndSaysWhereTheClickWent)
+{
+    TestScene scene;
+    GameObject& eye = scene->createObject("Main Camera");
+    eye.setTag("MainCamera");
+    eye.addComponent<Camera>();
+    GameObject& canvas = worldCanvas(*scene, "Wall", {0, 0, 5});
+    int open = 0, covered = 0;
+    button(*scene, canvas, "Open", {-50, 0}, {60, 30}, open);
+    button(*scene, canvas, "Covered", {50, 0}, {60, 30}, covered);
+    panel(*scene, canvas, "Notice", {50, 0}, {80, 60});
+    scene->begin();
+    setScreenSize(Vec2(1280, 720));
+
+    const automation::Handler* clickUi = automation::findCommand("click-ui");
+    ASSERT_NE(clickUi, nullptr);
+    std::string error;
+    Log::Capture log;
+    EXPECT_TRUE((*clickUi)(*scene, {"/Wall/Open"}, error)) << error;
+    EXPECT_TRUE((*clickUi)(*scene, {"/Wall/Covered"}, error)) << error;
+    EXPECT_EQ(open, 1);
+    EXPECT_EQ(covered, 0);
+    EXPECT_TRUE(log.contains("click-ui: /Wall/Covered is covered by /Wall/Notice; the click went there"));
+    EXPECT_FALSE((*clickUi)(*scene, {"/Wall/Nothing"}, error));
+    EXPECT_EQ(error, "no object at '/Wall/Nothing'");
 }
 
 }

@@ -6,8 +6,10 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/asset.h"
+#include "engine/scene/scene_file.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text_layout.h"
+#include "support/temp_assets.h"
 
 namespace pel::test {
 namespace {
@@ -140,6 +142,21 @@ TEST(FontFace, ShippedFacesBuildTheirAtlasAndMissingFilesNameThePath)
         FAIL() << "a missing font loaded";
     } catch (const AssetError& e) {
         EXPECT_NE(std::string(e.what()).find(AssetLibrary::pathOf("fonts/NoSuchFace.ttf")), std::string::npos) << e.what();
+    }
+}
+
+TEST(FontFace, SceneNamingAMissingFontFailsToLoadWithItsPath)
+{
+    TempAssets assets;
+    assets.write("scenes/panel.json", R"({"objects": [{"name": "Label", "components": [
+        {"type": "Text", "text": "hello", "font": "fonts/Nowhere.ttf"}]}]})");
+    try {
+        loadSceneFile("panel");
+        FAIL() << "the scene loaded";
+    } catch (const SceneError& e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find("/Label: Text.font: font file not found: "), std::string::npos) << what;
+        EXPECT_NE(what.find("fonts/Nowhere.ttf"), std::string::npos) << what;
     }
 }
 

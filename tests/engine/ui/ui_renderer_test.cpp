@@ -99,6 +99,27 @@ TEST(UiRenderer, FillsTintsAndTextReachThePixels)
     EXPECT_GT(covered, 60);
 }
 
+TEST(UiRenderer, PicturesAreShownTintedByTheColour)
+{
+    Target target;
+    target.clear();
+    TestScene scene;
+    setScreenSize(Vec2(W, H));
+    GameObject& canvas = screenCanvas(*scene, "Screen");
+    auto& image = *panel(*scene, canvas, "Chart", {0, 0}, {W, H}).getComponent<Image>();
+    // Red on the left half, blue on the right.
+    std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    image.picture = Asset<Texture2D>(std::make_shared<Texture2D>("chart", 4, 1, rgba), "chart");
+    image.color = Color{1, 1, 1, 0.5f};
+    scene->begin();
+
+    ui::detail::UiRenderer renderer;
+    renderer.drawScreen(*scene, Vec2(W, H));
+    EXPECT_NEAR(target.pixel(W / 4, H / 2).r, 0.5f, 0.02f);
+    EXPECT_NEAR(target.pixel(W / 4, H / 2).b, 0, 0.02f);
+    EXPECT_NEAR(target.pixel(3 * W / 4, H / 2).b, 0.5f, 0.02f);
+}
+
 TEST(UiRenderer, WorldCanvasesAreDepthTestedAndScreenCanvasesLieOnTop)
 {
     Target target;
