@@ -65,8 +65,8 @@ int main(int argc, char** argv)
     pel::RenderSystem system;
     if (!system.startup(config)) return 1;
 
-    // Warm-up: shaders compile, meshes upload, buffers reach their size.
-    for (int i = 0; i < 30; ++i) runFrame(system, *scene);
+    // Warm-up: shaders compile, meshes upload, the particles reach their steady number.
+    for (int i = 0; i < 120; ++i) runFrame(system, *scene);
     glFinish();
 
     long long before = allocations;

@@ -7,6 +7,8 @@
 #include "engine/gpu/gl.h"
 #include "engine/gpu/headless_context.h"
 #include "engine/gpu/readback.h"
+#include "engine/input/cursor.h"
+#include "engine/input/sdl_device.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 #include "engine/scene/automation.h"
@@ -18,6 +20,16 @@ namespace pel {
 namespace {
 
 RenderSystem* running = nullptr;
+
+// The input layer reads the window's events and locks the cursor through it.
+void connectInput()
+{
+    static bool connected = false;
+    if (connected) return;
+    connected = true;
+    window::addEventListener([](const SDL_Event& event) { input::handleSdlEvent(event); });
+    Cursor::setLockHandler([](bool locked) { window::setCursorLocked(locked); });
+}
 
 [[maybe_unused]] const bool screenshotCommand = [] {
     automation::addCommand("screenshot", [](Scene&, const std::vector<std::string>& args, std::string& error) {
@@ -57,8 +69,12 @@ bool RenderSystem::startup(const EngineConfig& config)
                 return false;
             }
         }
+        connectInput();
         int width = config.width, height = config.height;
-        if (!headless_) window::drawableSize(width, height);
+        if (!headless_) {
+            window::drawableSize(width, height);
+            input::setWindowSize(width, height);
+        }
         target_ = std::make_unique<RenderTarget>(width, height);
         renderer_ = std::make_unique<Renderer>();
     } catch (const std::exception& e) {

@@ -106,6 +106,8 @@ std::vector<std::uint8_t> RenderTarget::readPixels()
     std::vector<std::uint8_t> topDown(bottomUp.size());
     for (int y = 0; y < height_; ++y)
         std::memcpy(&topDown[static_cast<std::size_t>(y) * row], &bottomUp[static_cast<std::size_t>(height_ - 1 - y) * row], row);
+    // The frame is an opaque picture, whatever alpha the materials left in the buffer.
+    for (std::size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
     return topDown;
 }
 

@@ -31,7 +31,8 @@ public:
     void present(int windowWidth, int windowHeight);
     bool hasFrame() const { return hasFrame_; }
 
-    // The resolved image as RGBA bytes, top row first. Waits for the GPU: screenshots and tests only.
+    // The resolved image as RGBA bytes (alpha 255), top row first. Waits for the GPU: screenshots
+    // and tests only.
     std::vector<std::uint8_t> readPixels();
 
 private:

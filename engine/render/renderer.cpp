@@ -350,6 +350,10 @@ void Renderer::Impl::drawDynamic(const Camera& camera)
 {
     if (lines.empty() && emitters.empty()) return;
     dynamic.clear();
+    std::size_t most = 0;
+    for (const LineRenderer* line : lines) most += static_cast<std::size_t>(line->positionCount()) * 6;
+    for (const ParticleEmitter* emitter : emitters) most += static_cast<std::size_t>(std::max(emitter->maxParticles, emitter->particleCount())) * 6;
+    dynamic.reserve(most);
     Vec3 eye = camera.transform().position();
     int lineFirst = dynamic.vertexCount();
     for (const LineRenderer* line : lines) dynamic.addLine(*line, eye);

@@ -23,6 +23,8 @@ public:
     ~DynamicGeometry();
 
     void clear() { vertices_.clear(); }
+    // Room for this many vertices, so a frame does not grow the list bit by bit.
+    void reserve(std::size_t vertexCount) { vertices_.reserve(vertexCount); }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
     // Appends and returns the first vertex of what was added.
     int addLine(const LineRenderer& line, const Vec3& cameraPosition);
