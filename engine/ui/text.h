@@ -46,8 +46,9 @@ public:
     void awake() override;
 
     void setText(std::string value) { text = std::move(value); }
-    // The family in use; loads the default one on first use (throws AssetError if it is missing).
-    const Font& usedFont();
+    // The family in use; loads the default one on first use. Throws AssetError if it is missing,
+    // once: afterwards the label lays out as empty.
+    const Font* usedFont();
     // The text laid out in an area of this size; worked out again only when something changed.
     const TextLayout& layout(Vec2 area);
 
@@ -64,6 +65,7 @@ private:
         Vec2 area{-1, -1};
     };
     Key key_;
+    bool fontMissing_ = false;
     std::vector<StyledChar> chars_;
     TextLayout layout_;
 };
