@@ -78,6 +78,7 @@ void WorldState::syncJoints()
         ConfigurableJoint& j = *record.joint;
         Rigidbody* own = j.gameObject().getComponent<Rigidbody>();
         int bodyEntry = own && own->registered_ && entries_[static_cast<std::size_t>(own->entry_)].inWorld ? own->entry_ : -1;
+        // A refused body said so already.
         if (!own && !j.warnedNoBody_) {
             j.warnedNoBody_ = true;
             logLine("ConfigurableJoint on ", j.gameObject().path(), ": its object has no Rigidbody; the joint does nothing");

@@ -147,6 +147,39 @@ TEST(ContactEvents, ACharacterControllerEntersTriggersAndAnObjectDestroyedInAnEv
     EXPECT_EQ(ears.count("stay"), 0);
 }
 
+TEST(ContactEvents, ATriggerOnABodyRidesWithItAndNeverMeetsItsOwnBody)
+{
+    test::PhysicsScene world;
+    world.object("Floor", Vec3(0, -0.5f, 0)).addComponent<BoxCollider>().size = Vec3(20, 1, 20);
+    // A bottle: solid, with a pouring volume above its mouth on a child object.
+    GameObject& bottle = world.object("Bottle", Vec3(0, 0.3f, 0));
+    bottle.addComponent<BoxCollider>().size = Vec3(0.2f, 0.6f, 0.2f);
+    auto& body = bottle.addComponent<Rigidbody>();
+    GameObject& mouth = world.object("Mouth", Vec3(0, 0.65f, 0), &bottle);
+    auto& volume = mouth.addComponent<SphereCollider>();
+    volume.radius = 0.15f;
+    volume.isTrigger = true;
+    auto& mouthEars = mouth.addComponent<Listener>();
+    auto& bottleEars = bottle.addComponent<Listener>();
+    GameObject& funnel = world.object("Funnel", Vec3(3, 0.8f, 0));
+    funnel.addComponent<BoxCollider>().size = Vec3(0.3f);
+    world.begin();
+    world.frames(20);
+    EXPECT_TRUE(mouthEars.heard.empty());
+
+    // Slid under the funnel, the volume (riding the body) meets it; both the volume's object and
+    // the body's object hear, about the funnel.
+    bool met = false;
+    for (int i = 0; i < 100 && !met; ++i) {
+        body.setVelocity(Vec3(bottle.transform().position().x < 3 ? 2.0f : 0.0f, 0, 0));
+        world.frame();
+        met = mouthEars.count("enter") > 0;
+    }
+    ASSERT_TRUE(met);
+    EXPECT_EQ(mouthEars.heard[0].other, "Funnel");
+    EXPECT_EQ(bottleEars.count("enter"), 1);
+}
+
 TEST(ContactEvents, DisabledBehavioursHearNothingAndTheOthersStillDo)
 {
     test::PhysicsScene world;

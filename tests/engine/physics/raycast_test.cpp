@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -91,6 +92,34 @@ TEST(Raycast, SeesObjectsWhereTheirTransformsAreNowAndForgetsDeactivatedOnes)
     EXPECT_NEAR(hit.distance, 7.75f, 1e-3f);
     crate.setActive(false);
     EXPECT_FALSE(Physics::raycast(Vec3(0), Vec3(0, 0, 1), 10, hit));
+}
+
+TEST(Raycast, MeshCollidersAreFloorsForBodiesAndTargetsForRays)
+{
+    test::PhysicsScene world;
+    GameObject& deck = world.object("Deck", Vec3(0, -1, 0));
+    deck.transform().setLocalScale(Vec3(2, 1, 2));
+    deck.addComponent<MeshCollider>().setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
+    GameObject& crate = world.object("Crate", Vec3(8, 1, 8));
+    crate.addComponent<BoxCollider>();
+    crate.addComponent<Rigidbody>();
+    world.begin();
+    world.frames(100);
+    // Scaled by two: the deck reaches x = 10, so the crate lands on it.
+    EXPECT_NEAR(crate.transform().position().y, -0.5f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(-9, 3, -9), Vec3(0, -1, 0), 10, hit));
+    EXPECT_EQ(hit.gameObject, &deck);
+    EXPECT_NEAR(hit.distance, 4, 1e-3f);
+}
+
+TEST(Raycast, AMeshColliderWithoutTrianglesIsRefused)
+{
+    Log::Capture log;
+    test::PhysicsScene world;
+    world.object("Hull", Vec3(0)).addComponent<MeshCollider>().setMesh({{0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
+    world.begin();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"MeshCollider on /Hull: index 2 is past the 2 vertices; the collider is left out"}));
 }
 
 TEST(Raycast, ZeroSizedCollidersAreRefusedWithOneLineAndNeverHit)
