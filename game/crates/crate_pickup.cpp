@@ -1,0 +1,114 @@
+// CratePickup: P to lift and drop, the pull toward the hold area, and scoring at the drop point.
+#include "game/crates/crate_pickup.h"
+
+#include "engine/input/keyboard.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/crates/grabbable_crate.h"
+#include "game/crates/score_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr float HeldDrag = 10;
+constexpr float LooseDrag = 1;
+// Closer than this to the hold area, a held crate is left to settle.
+constexpr float HoldSlack = 0.1f;
+const pel::Color SecuredColor{0.1f, 0.1f, 0.1f, 1};
+
+pel::MeshRenderer& rendererOf(const pel::GameObject& object)
+{
+    auto* renderer = object.getComponent<pel::MeshRenderer>();
+    if (!renderer) throw pel::MissingReference("MissingReference: " + object.path() + " has no MeshRenderer");
+    return *renderer;
+}
+
+}
+
+void CratePickup::update()
+{
+    if (pel::Keyboard::wasPressedThisFrame(pel::Key::P)) {
+        if (!heldObj) {
+            pel::RaycastHit hit;
+            if (pel::Physics::raycast(transform().position(), transform().forward(), pickupRange, hit) && hit.gameObject &&
+                hit.gameObject->getComponent<GrabbableCrate>())
+                PickupObject(hit.gameObject);
+        } else {
+            DropObject();
+        }
+    }
+    if (heldObj) MoveObject();
+}
+
+void CratePickup::PickupObject(pel::Ref<pel::GameObject> crate)
+{
+    auto* body = crate->getComponent<pel::Rigidbody>();
+    if (!body) return;
+    pel::Transform& hold = holdArea->transform();
+    body->useGravity = false;
+    body->drag = HeldDrag;
+    body->constraints.freezeRotation(true);
+    crate->transform().setParent(&hold);
+    heldObjRB = body;
+    heldObj = crate;
+    // A crate lifted out of the drop area is no longer secured.
+    if (nearDropPoint(*crate)) ScoreManager::instance->ReducePoints();
+}
+
+void CratePickup::MoveObject()
+{
+    pel::Vec3 toHold = holdArea->transform().position() - heldObj->transform().position();
+    if (glm::length(toHold) > HoldSlack) heldObjRB->addForce(toHold * pickupForce);
+}
+
+void CratePickup::DropObject()
+{
+    pel::GameObject& crate = *heldObj;
+    pel::Rigidbody& body = *heldObjRB;
+    body.useGravity = true;
+    body.drag = LooseDrag;
+    body.constraints.freezeRotation(false);
+
+    if (nearDropPoint(crate)) {
+        ScoreManager& scores = *ScoreManager::instance;
+        scores.AddPoints();
+        if (scores.score == 1) {
+            crate.transform().setParent(&snapZone->transform(), false);
+            crate.transform().setLocalPosition(pel::Vec3(0));
+            crate.transform().setLocalRotation(pel::Quat(1, 0, 0, 0));
+            rendererOf(crate).material().setColor(SecuredColor);
+        } else {
+            crate.setActive(false);
+        }
+        if (scores.score >= scores.cratesRequired) rendererOf(*dropPlatform).material().disableKeyword("_EMISSION");
+    } else {
+        crate.transform().setParent(nullptr);
+    }
+    heldObj = nullptr;
+}
+
+bool CratePickup::nearDropPoint(const pel::GameObject& crate) const
+{
+    return glm::distance(crate.transform().position(), dropZone->transform().position()) <= dropRange;
+}
+
+void CratePickup::reflect(pel::Reflector<CratePickup>& r)
+{
+    r.field("holdArea", &CratePickup::holdArea)
+        .field("dropZone", &CratePickup::dropZone)
+        .field("snapZone", &CratePickup::snapZone)
+        .field("heldObj", &CratePickup::heldObj)
+        .field("heldObjRB", &CratePickup::heldObjRB)
+        .field("pickupRange", &CratePickup::pickupRange)
+        .field("dropRange", &CratePickup::dropRange)
+        .field("pickupForce", &CratePickup::pickupForce)
+        .field("dropPlatform", &CratePickup::dropPlatform)
+        .operation("PickupObject", &CratePickup::PickupObject)
+        .operation("DropObject", &CratePickup::DropObject)
+        .operation("MoveObject", &CratePickup::MoveObject);
+}
+
+PELAGORA_COMPONENT(CratePickup);
+
+}

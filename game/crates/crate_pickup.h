@@ -1,0 +1,45 @@
+// CratePickup: the keyboard pickup on the player's view. P lifts the crate straight ahead (within
+// pickupRange) or drops the held one; a crate dropped near the drop point is secured and scores,
+// and one lifted from near it loses its point again. The first secured crate stays in sight on the
+// snap point, the others vanish.
+#pragma once
+
+#include "engine/core/behaviour.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/reflection.h"
+
+namespace game {
+
+class CratePickup : public pel::Behaviour {
+public:
+    // Where a held crate is pulled to; its parent while held.
+    pel::Ref<pel::GameObject> holdArea;
+    // The drop point; distances are measured from it.
+    pel::Ref<pel::GameObject> dropZone;
+    // Where the first secured crate is fixed.
+    pel::Ref<pel::GameObject> snapZone;
+    pel::Ref<pel::GameObject> heldObj;
+    // Kept after the drop.
+    pel::Ref<pel::Rigidbody> heldObjRB;
+    // Metres.
+    float pickupRange = 5;
+    float dropRange = 2.5f;
+    float pickupForce = 150;
+    // Glows under the drop point until the task is complete.
+    pel::Ref<pel::GameObject> dropPlatform;
+
+    void update() override;
+
+    // Lifts a crate that has a rigid body; nothing happens to one without.
+    void PickupObject(pel::Ref<pel::GameObject> crate);
+    void DropObject();
+    // Pulls the held crate toward the hold area.
+    void MoveObject();
+
+    static void reflect(pel::Reflector<CratePickup>& r);
+
+private:
+    bool nearDropPoint(const pel::GameObject& crate) const;
+};
+
+}
