@@ -108,7 +108,7 @@ void ShaderSource::read(std::string_view text, int file, const std::string& fold
             std::string included(rest.substr(1, rest.size() - 2));
             if (depth >= maxIncludeDepth) throw GpuError(where + "includes nest too deep (a file includes itself?)");
             std::filesystem::path candidates[] = {std::filesystem::path(folder) / included,
-                                                  std::filesystem::path(AssetLibrary::root()) / "shaders" / "include" / included};
+                                                  std::filesystem::path(AssetLibrary::pathOf("shaders/include/" + included))};
             bool found = false;
             for (const auto& candidate : candidates) {
                 bool ok = false;
