@@ -31,14 +31,6 @@ private:
     WorldState& state_;
 };
 
-template <class T>
-T* componentOn(const GameObject& object)
-{
-    for (const auto& c : object.components())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
-}
-
 Vec3 scaledCenter(const ColliderShape& shape, const Vec3& scale)
 {
     return shape.kind == ColliderShape::Kind::Mesh ? Vec3(0) : shape.center * scale;
@@ -89,9 +81,19 @@ WorldState::~WorldState()
     for (auto& record : joints_) destroyConstraint(record);
     for (auto& e : entries_)
         if (e.live) removeFromWorld(e);
-    for (Collider* c : colliders_) c->registered_ = false, c->entry_ = c->bodyEntry_ = -1, c->placed_ = false;
-    for (Rigidbody* b : bodies_) b->registered_ = false, b->entry_ = -1;
-    for (CharacterController* c : controllers_) c->registered_ = false, c->entry_ = -1;
+    // Components that outlive the world must not reach back into it.
+    for (Collider* c : colliders_) {
+        c->registered_ = c->placed_ = false;
+        c->entry_ = c->bodyEntry_ = -1;
+    }
+    for (Rigidbody* b : bodies_) {
+        b->registered_ = false;
+        b->entry_ = -1;
+    }
+    for (CharacterController* c : controllers_) {
+        c->registered_ = false;
+        c->entry_ = -1;
+    }
     for (auto& j : joints_) j.joint->registered_ = false;
 }
 
@@ -189,13 +191,17 @@ void WorldState::addBody(Rigidbody& rb)
     body->setDamping(0, 0);
     body->setWorldTransform(toBt(rb.transform().position(), rb.transform().rotation()));
     body->setInterpolationWorldTransform(body->getWorldTransform());
-    body->setLinearVelocity(toBt(rb.velocity_));
-    body->setAngularVelocity(toBt(rb.angularVelocity_));
     e.position = rb.transform().position();
     e.rotation = rb.transform().rotation();
     e.object = std::move(body);
     e.compoundDirty = true;
     applyBodySettings(slot, true);
+    // After the settings, which start a body at rest: it goes on as it went when it left.
+    if (!rb.isKinematic) {
+        auto* added = btRigidBody::upcast(e.object.get());
+        added->setLinearVelocity(toBt(rb.velocity_));
+        added->setAngularVelocity(toBt(rb.angularVelocity_));
+    }
     // Colliders below may now belong to this body.
     placementDirty_ = true;
 }
@@ -246,8 +252,6 @@ void WorldState::addController(CharacterController& cc)
 void WorldState::removeController(CharacterController& cc)
 {
     if (!cc.registered_) return;
-    for (Collider* c : colliders_)
-        if (c->entry_ >= 0 && entries_[static_cast<std::size_t>(c->entry_)].controller == &cc) unplace(*c);
     freeEntry(cc.entry_);
     cc.entry_ = -1;
     cc.registered_ = false;
@@ -289,23 +293,26 @@ void WorldState::placeColliders()
     for (std::size_t i = 0; i < colliders_.size(); ++i) placeCollider(*colliders_[i], false);
 }
 
-// The nearest registered body or controller at or above the collider decides where it goes.
+// The nearest registered body at or above the collider decides where it goes: into that body, or
+// (a trigger) riding it, or else fixed in the world. A fixed collider still follows its transform;
+// below a character controller it never meets that controller.
 void WorldState::placeCollider(Collider& c, bool force)
 {
     Rigidbody* body = nullptr;
-    CharacterController* controller = nullptr;
-    for (Transform* t = &c.transform(); t && !body && !controller; t = t->parent()) {
+    GameObject* controllerObject = nullptr;
+    for (Transform* t = &c.transform(); t && !body; t = t->parent()) {
         GameObject& o = t->gameObject();
-        if (auto* rb = componentOn<Rigidbody>(o); rb && rb->registered_) body = rb;
-        else if (auto* cc = componentOn<CharacterController>(o); cc && cc->registered_) controller = cc;
+        if (auto* rb = o.getComponent<Rigidbody>(); rb && rb->registered_) body = rb;
+        else if (auto* cc = o.getComponent<CharacterController>(); !controllerObject && cc && cc->registered_) controllerObject = &o;
     }
+    GameObject* root = body ? &body->gameObject() : controllerObject ? controllerObject : &c.gameObject();
     ColliderShape shape = c.shape();
     Vec3 scale = c.transform().lossyScale();
     bool asPart = body && !c.isTrigger;
     if (c.placed_ && !force && c.appliedTrigger_ == c.isTrigger) {
         bool same = asPart ? c.bodyEntry_ == body->entry_
                            : c.entry_ >= 0 && entries_[static_cast<std::size_t>(c.entry_)].body == body &&
-                                 entries_[static_cast<std::size_t>(c.entry_)].controller == controller;
+                                 entries_[static_cast<std::size_t>(c.entry_)].root == root;
         if (same) return;
     }
     unplace(c);
@@ -323,25 +330,24 @@ void WorldState::placeCollider(Collider& c, bool force)
         c.bodyEntry_ = body->entry_;
         entries_[static_cast<std::size_t>(body->entry_)].compoundDirty = true;
     } else {
-        makeColliderEntry(c, body, controller);
+        makeColliderEntry(c, body, root);
     }
 }
 
-void WorldState::makeColliderEntry(Collider& c, Rigidbody* body, CharacterController* controller)
+void WorldState::makeColliderEntry(Collider& c, Rigidbody* body, GameObject* root)
 {
     int slot = allocateEntry(EntryKind::Collider);
     Entry& e = entries_[static_cast<std::size_t>(slot)];
     c.entry_ = slot;
     e.collider = &c;
     e.body = body;
-    e.controller = controller;
     e.trigger = c.isTrigger;
-    GameObject* owner = body ? &body->gameObject() : controller ? &controller->gameObject() : nullptr;
     e.primary = &c.gameObject();
+    GameObject* owner = body ? &body->gameObject() : nullptr;
     e.secondary = owner && owner != e.primary ? owner : nullptr;
-    e.collisionOther = body ? owner : e.primary;
-    e.root = owner ? owner : e.primary;
-    bool moving = owner != nullptr;
+    e.collisionOther = owner ? owner : e.primary;
+    e.root = root;
+    bool moving = body != nullptr;
     e.group = c.isTrigger ? (moving ? groupMovingTrigger : groupStaticTrigger) : (moving ? groupKinematic : groupStaticSolid);
     e.shape = makeShape(c.appliedShape_, c.appliedScale_);
     e.object = std::make_unique<btCollisionObject>();

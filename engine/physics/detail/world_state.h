@@ -41,8 +41,8 @@ struct OwnedShape {
 // A collider's Bullet shape at a world scale.
 OwnedShape makeShape(const ColliderShape& shape, const Vec3& scale);
 
-// One Bullet object: a collider of its own (fixed, trigger, or riding a controller), a rigid body
-// with its solid colliders in one compound, or a character controller's capsule.
+// One Bullet object: a collider of its own (fixed, or a trigger riding a body), a rigid body with
+// its solid colliders, or a character controller's capsule.
 struct Entry {
     EntryKind kind = EntryKind::Collider;
     bool live = false;
@@ -59,7 +59,7 @@ struct Entry {
     std::vector<OwnedShape> parts;
     std::vector<Collider*> partColliders;
     Collider* collider = nullptr;
-    // Bodies: their own; colliders: the body or controller they ride on.
+    // Bodies: their own; colliders: the body they ride on.
     Rigidbody* body = nullptr;
     CharacterController* controller = nullptr;
     // Hears about this entry's contacts.
@@ -68,7 +68,7 @@ struct Entry {
     GameObject* secondary = nullptr;
     // What the other side of a collision is told it met.
     GameObject* collisionOther = nullptr;
-    // Entries with the same root never meet (parts of one body or controller).
+    // Entries with the same root never meet (one body, or one controller and the colliders below it).
     GameObject* root = nullptr;
     // The transform's pose last exchanged with Bullet, to notice moves made by game code.
     Vec3 position{0, 0, 0};
@@ -129,7 +129,7 @@ private:
     void placeColliders();
     void placeCollider(Collider& collider, bool force);
     void unplace(Collider& collider);
-    void makeColliderEntry(Collider& collider, Rigidbody* body, CharacterController* controller);
+    void makeColliderEntry(Collider& collider, Rigidbody* body, GameObject* root);
     void rebuildColliderShape(Collider& collider);
     void rebuildCompound(int slot);
     void applyBodySettings(int slot, bool force);

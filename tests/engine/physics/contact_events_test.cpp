@@ -180,6 +180,31 @@ TEST(ContactEvents, ATriggerOnABodyRidesWithItAndNeverMeetsItsOwnBody)
     EXPECT_EQ(bottleEars.count("enter"), 1);
 }
 
+TEST(ContactEvents, AControllersOwnTriggerIsFixedSoOnlyItsCapsuleMeetsOtherVolumes)
+{
+    test::PhysicsScene world;
+    world.object("Floor", Vec3(0, -0.5f, 0)).addComponent<BoxCollider>().size = Vec3(20, 1, 20);
+    GameObject& crew = world.object("Crew", Vec3(3, 1, 0));
+    crew.addComponent<BoxCollider>().isTrigger = true;
+    auto& crewEars = crew.addComponent<Listener>();
+    GameObject& player = world.object("Player", Vec3(0, 1.02f, 0));
+    auto& controller = player.addComponent<CharacterController>();
+    auto& volume = player.addComponent<CapsuleCollider>();
+    volume.isTrigger = true;
+    volume.radius = 0.6f;
+    auto& playerEars = player.addComponent<Listener>();
+    world.begin();
+    for (int i = 0; i < 60; ++i) {
+        controller.move(Vec3(0.05f, -0.01f, 0));
+        world.frame();
+    }
+    // The capsule brushing the floor, or the two volumes overlapping, says nothing.
+    ASSERT_EQ(playerEars.count("enter"), 1);
+    EXPECT_EQ(playerEars.heard[0].other, "Crew");
+    ASSERT_EQ(crewEars.count("enter"), 1);
+    EXPECT_EQ(crewEars.heard[0].other, "Player");
+}
+
 TEST(ContactEvents, DisabledBehavioursHearNothingAndTheOthersStillDo)
 {
     test::PhysicsScene world;

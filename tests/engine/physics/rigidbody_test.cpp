@@ -163,6 +163,23 @@ TEST(Rigidbody, ForceModesChangeTheVelocityByTheirOwnRules)
     }
 }
 
+TEST(Rigidbody, AVelocitySetBeforeTheSceneStartsOrWhileOutOfTheWorldIsKept)
+{
+    test::PhysicsScene world;
+    Rigidbody& body = ball(world, "Thrown", Vec3(0));
+    body.useGravity = false;
+    body.setVelocity(Vec3(1, 0, 0));
+    world.begin();
+    world.frames(50);
+    EXPECT_NEAR(body.transform().position().x, 1, 1e-3f);
+
+    body.gameObject().setActive(false);
+    EXPECT_EQ(body.velocity(), Vec3(1, 0, 0));
+    body.gameObject().setActive(true);
+    world.frames(50);
+    EXPECT_NEAR(body.transform().position().x, 2, 1e-3f);
+}
+
 TEST(Rigidbody, ADeactivatedFloorLetsBodiesFallThrough)
 {
     test::PhysicsScene world;
