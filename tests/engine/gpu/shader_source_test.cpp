@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/gpu/gpu_error.h"
 #include "engine/gpu/shader_source.h"
 
@@ -12,7 +14,7 @@ namespace {
 
 std::string folder()
 {
-    auto dir = std::filesystem::temp_directory_path() / "pelagora_shader_source_test";
+    auto dir = std::filesystem::temp_directory_path() / ("pelagora_shader_source_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
 }

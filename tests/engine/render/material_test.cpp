@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/core/log.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/headless_context.h"
@@ -23,14 +25,19 @@ protected:
     void SetUp() override
     {
         realRoot = AssetLibrary::root();
-        root = std::filesystem::temp_directory_path() / "pelagora_material_test";
+        // One folder per process: ctest runs the cases side by side.
+        root = std::filesystem::temp_directory_path() / ("pelagora_material_test_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "materials");
         std::filesystem::create_directories(root / "textures");
         std::filesystem::create_symlink(std::filesystem::path(realRoot) / "shaders", root / "shaders");
         AssetLibrary::setRoot(root.string());
     }
-    void TearDown() override { AssetLibrary::setRoot(realRoot); }
+    void TearDown() override
+    {
+        AssetLibrary::setRoot(realRoot);
+        std::filesystem::remove_all(root);
+    }
     void write(const std::string& name, const std::string& text) { std::ofstream(root / name) << text; }
 
     std::string realRoot;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <stb_image.h>
 
 #include "engine/core/log.h"
@@ -22,7 +24,10 @@
 namespace pel {
 namespace {
 
-std::string tempFile(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string tempFile(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
+}
 
 struct Image {
     int width = 0, height = 0;
