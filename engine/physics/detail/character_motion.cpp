@@ -16,11 +16,14 @@ constexpr int recoveryIterations = 4;
 // Overlaps shallower than this are left alone (the solver's own slop).
 constexpr float allowedPenetration = 1e-4f;
 
+// Solid things stop the controller, except its own parts and what it carries (anything below its
+// object, such as a crate held in front of the camera: it moves along and must not hold it back).
 bool blocks(const WorldState& state, const btCollisionObject* object, const btCollisionObject* self, const GameObject* root)
 {
     if (object == self || object->getUserIndex() < 0) return false;
     if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
-    return state.entry(static_cast<std::uint32_t>(object->getUserIndex())).root != root;
+    const Entry& other = state.entry(static_cast<std::uint32_t>(object->getUserIndex()));
+    return other.root != root && !other.primary->transform().isChildOf(root->transform());
 }
 
 class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback {

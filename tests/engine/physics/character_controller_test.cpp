@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
 #include "physics_fixture.h"
 
 namespace pel {
@@ -117,6 +118,18 @@ TEST(CharacterController, PlacedInsideAWallItIsPushedOutRatherThanStuck)
     room.controller->move(Vec3(0, 0, 0.5f));
     EXPECT_LE(room.at().x, 1.5f + 1e-3f);
     EXPECT_NEAR(room.at().z, 0.5f, 0.05f);
+}
+
+TEST(CharacterController, WhatItCarriesDoesNotHoldItBack)
+{
+    Room room;
+    GameObject& camera = room.world.object("Camera", Vec3(0, 1.6f, 0), room.player);
+    GameObject& crate = room.world.object("Crate", Vec3(0, 1.4f, 0.6f), &camera);
+    crate.addComponent<BoxCollider>().size = Vec3(0.4f);
+    crate.addComponent<Rigidbody>().isKinematic = true;
+    room.world.frame();
+    for (int i = 0; i < 10; ++i) room.controller->move(Vec3(0, 0, 0.1f));
+    EXPECT_NEAR(room.at().z, 1.0f, 1e-3f);
 }
 
 TEST(CharacterController, ABadCapsuleIsRefusedWithOneLine)
