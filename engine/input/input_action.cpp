@@ -28,7 +28,10 @@ void InputAction::addBinding(input::detail::Binding binding)
 {
     bindings_.push_back(std::move(binding));
     fullText_ = mapName_ + "/" + name_ + "[";
-    for (std::size_t i = 0; i < bindings_.size(); ++i) fullText_ += (i ? "," : "") + bindings_[i].text;
+    for (std::size_t i = 0; i < bindings_.size(); ++i) {
+        if (i) fullText_ += ',';
+        fullText_ += bindings_[i].text;
+    }
     fullText_ += "]";
 }
 

@@ -122,7 +122,8 @@ void readBinding(const Reader& reader, InputActionMap& map, const nlohmann::json
         const char* parts[] = {"up", "down", "left", "right"};
         for (std::size_t i = 0; i < 4; ++i) {
             binding.parts[i] = reader.control(b, parts[i], entry);
-            binding.text += (i ? "," : "") + input::detail::controlPath(binding.parts[i]);
+            if (i) binding.text += ',';
+            binding.text += input::detail::controlPath(binding.parts[i]);
         }
     } else {
         binding.control = reader.control(b, "path", entry);
