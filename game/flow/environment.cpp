@@ -13,6 +13,10 @@ namespace game {
 
 namespace {
 
+std::size_t at(int index) { return static_cast<std::size_t>(index); }
+
+}
+
 pel::Material* oceanMaterialOf(pel::GameObject& tile)
 {
 #ifdef PELAGORA_HAS_OCEAN_GEOMETRY
@@ -21,10 +25,6 @@ pel::Material* oceanMaterialOf(pel::GameObject& tile)
     if (auto* renderer = tile.getComponent<pel::MeshRenderer>(); renderer && renderer->materialCount() > 0)
         return &renderer->material(0);
     return nullptr;
-}
-
-std::size_t at(int index) { return static_cast<std::size_t>(index); }
-
 }
 
 void dressOcean(const ObjectList& oceanTiles, const ColorList& oceanColors, const ColorList& secondColor, int region,

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/list.h"
 #include "engine/core/math.h"
+#include "engine/render/material.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/toggle.h"
 #include "game/flow/region_data.h"
@@ -22,6 +23,10 @@ using ToggleList = pel::List<pel::Ref<pel::ui::Toggle>>;
 // material its main colour oceanColors[region] and "_SSSColor" secondColor[region].
 void dressOcean(const ObjectList& oceanTiles, const ColorList& oceanColors, const ColorList& secondColor, int region,
                 int seaSickIndex);
+
+// The material a tile's ocean surface is drawn with (its ocean geometry's, else its renderer's first),
+// or null.
+pel::Material* oceanMaterialOf(pel::GameObject& tile);
 
 // The sun's rotation := regionData[region].SunRotation (Euler degrees).
 void turnSun(const pel::Ref<pel::GameObject>& dirLight, const RegionList& regionData, int region);
