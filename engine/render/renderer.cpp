@@ -78,6 +78,7 @@ struct Renderer::Impl {
     int normalToWorld = gpu::propertyId("pel_NormalToWorld");
     int receiveShadows = gpu::propertyId("pel_ReceiveShadows");
     int lightViewProjectionId = gpu::propertyId("pel_LightViewProjection");
+    int shadowMapId = gpu::propertyId("pel_ShadowMap");
 
     void collect(const Scene& scene, const Vec3& cameraPosition);
     void setUpFrame(const Scene& scene, const Camera& camera, int width, int height);
@@ -126,7 +127,6 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>(stats_))
     glNamedFramebufferTexture(fbo, GL_DEPTH_ATTACHMENT, r.shadowMap->glName(), 0);
     glNamedFramebufferDrawBuffer(fbo, GL_NONE);
     r.shadowFramebuffer.adopt(fbo);
-    gpu::setGlobalTexture("pel_ShadowMap", r.shadowMap);
 
     r.opaque.reserve(256);
     r.transparent.reserve(64);
@@ -137,6 +137,8 @@ Renderer::~Renderer()
 {
     if (currentStats == &stats_) currentStats = nullptr;
     Impl& r = *impl_;
+    const gpu::ShaderValue* shadow = gpu::globalValues().find(r.shadowMapId);
+    if (shadow && shadow->texture == r.shadowMap) gpu::globalValues().remove(r.shadowMapId);
     if (GLuint name = r.frameBuffer.release()) glDeleteBuffers(1, &name);
     if (GLuint name = r.emptyVertexArray.release()) glDeleteVertexArrays(1, &name);
     if (GLuint name = r.shadowFramebuffer.release()) glDeleteFramebuffers(1, &name);
@@ -385,6 +387,10 @@ void Renderer::render(const Scene& scene, RenderTarget& target)
     Impl& r = *impl_;
     stats_ = RenderStats{};
     r.state.reset();
+    currentStats = &stats_;
+    // Every material shader samples this renderer's shadow map (another renderer may have set its own).
+    const gpu::ShaderValue* shadow = gpu::globalValues().find(r.shadowMapId);
+    if (!shadow || shadow->texture != r.shadowMap) gpu::globalValues().setTexture(r.shadowMapId, r.shadowMap);
     glFrontFace(GL_CW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
