@@ -1,0 +1,253 @@
+// The desktop interaction on the real player prefab: the ray's reach and its 0.1 s guard, buttons
+// and UI buttons, joysticks, the arrow keys in every state, and the object put down when the
+// interaction goes away.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
+#include "game/player/desktop/named_operation.h"
+#include "game/player/desktop/web_interaction_script.h"
+#include "game/player/desktop/web_look_script.h"
+#include "game/player/vr/vr_button_interact.h"
+#include "player_fixture.h"
+#include "support/frame_runner.h"
+
+namespace game {
+namespace {
+
+// Stands in for a behaviour that the interaction reaches by its registered name.
+class PlayerTestSwitch : public pel::Behaviour {
+public:
+    int presses = 0;
+    void flip() { ++presses; }
+    static void reflect(pel::Reflector<PlayerTestSwitch>& r) { r.operation("flip", &PlayerTestSwitch::flip); }
+};
+PELAGORA_COMPONENT(PlayerTestSwitch);
+
+// The player at the origin looking along +z from 1.6 m up (the look starts level at heading 0).
+struct Hands {
+    test::PlayerWorld world;
+    pel::GameObject* desktop = nullptr;
+    pel::GameObject* camera = nullptr;
+    Web_InteractionScript* hands = nullptr;
+
+    Hands()
+    {
+        // No seasickness drift: the view holds still.
+        pel::ProgressStore::current().setInt("Sea Sick", 3);
+        world.block("Floor", {0, -0.5f, 0}, {40, 1, 40});
+        pel::GameObject& player = world.prefab("player", {0, 0, 0});
+        desktop = &player.transform().find("Desktop Player")->gameObject();
+        camera = &desktop->transform().find("Camera")->gameObject();
+        hands = desktop->getComponent<Web_InteractionScript>();
+    }
+    void begin()
+    {
+        world.begin();
+        world.frames(10);  // past the first 0.1 s, and standing on the floor
+    }
+    // A small body on a stand of its own, straight ahead at the camera's height.
+    pel::GameObject& ahead(const std::string& name, const std::string& tag, float distance, bool body = true)
+    {
+        pel::GameObject& o = world.object(name, {0, 1.6f, distance});
+        o.setTag(tag);
+        o.addComponent<pel::BoxCollider>().size = {0.1f, 0.1f, 0.1f};
+        if (body) {
+            o.addComponent<pel::Rigidbody>().useGravity = false;
+        }
+        return o;
+    }
+    void interact()
+    {
+        hands->BeamWhateverThePlayerIsLookingAt();
+        world.frames(6);  // past the guard for the next one
+    }
+    float distanceToCamera(const pel::GameObject& o) const
+    {
+        return glm::distance(o.transform().position(), camera->transform().position());
+    }
+};
+
+TEST(WebInteraction, PicksUpWithinTwoMetresOfTheCameraAndPutsDownOnTheNextInteraction)
+{
+    struct Case {
+        float distance;  // to the object's centre; its near face is 0.05 closer
+        bool reached;
+    };
+    for (Case c : {Case{1.0f, true}, Case{1.9f, true}, Case{2.1f, false}, Case{2.5f, false}}) {
+        Hands h;
+        pel::GameObject& bottle = h.ahead("Bottle", "Small Bottle", c.distance);
+        h.begin();
+        h.interact();
+        EXPECT_EQ(h.hands->is_carrying, c.reached) << c.distance;
+        EXPECT_EQ(h.hands->carried_object.get() == &bottle, c.reached) << c.distance;
+        EXPECT_EQ(bottle.transform().parent() == &h.camera->transform(), c.reached) << c.distance;
+        EXPECT_EQ(bottle.getComponent<pel::Rigidbody>()->isKinematic, c.reached) << c.distance;
+        if (!c.reached) continue;
+        EXPECT_NEAR(h.hands->object_distance, c.distance - 0.05f, 0.01f);
+        h.interact();
+        EXPECT_FALSE(h.hands->is_carrying);
+        EXPECT_FALSE(h.hands->carried_object);
+        EXPECT_EQ(bottle.transform().parent(), nullptr);
+        EXPECT_FALSE(bottle.getComponent<pel::Rigidbody>()->isKinematic);
+    }
+}
+
+TEST(WebInteraction, ASecondInteractionWithinATenthOfASecondIsIgnored)
+{
+    Hands h;
+    h.ahead("Bottle", "Interactable", 1.2f);
+    h.begin();
+    pel::Log::Capture log;
+    h.hands->BeamWhateverThePlayerIsLookingAt();
+    h.world.frames(4);  // 0.08 s
+    h.hands->BeamWhateverThePlayerIsLookingAt();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"CAST"});
+    EXPECT_TRUE(h.hands->is_carrying);
+    h.world.frames(2);  // 0.12 s in all
+    h.hands->BeamWhateverThePlayerIsLookingAt();
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_FALSE(h.hands->is_carrying);
+}
+
+TEST(WebInteraction, UprightingByTag)
+{
+    struct Case {
+        const char* tag;
+        pel::Vec3 after;  // Euler degrees, signed
+    };
+    for (Case c : {Case{"Small Bottle", {0, 0, 0}}, Case{"filterSample", {0, 0, 0}}, Case{"Big Bottle", {0, 40, 0}},
+                   Case{"rosetteBottle", {20, 40, 10}}}) {
+        Hands h;
+        pel::GameObject& bottle = h.ahead("Bottle", c.tag, 1.2f);
+        bottle.transform().setEulerAngles({20, 40, 10});
+        h.begin();
+        h.interact();
+        pel::Vec3 e = bottle.transform().eulerAngles();
+        for (int i = 0; i < 3; ++i) {
+            if (e[i] > 180) e[i] -= 360;
+            EXPECT_NEAR(e[i], c.after[i], 0.01f) << c.tag << " axis " << i;
+        }
+    }
+}
+
+TEST(WebInteraction, AButtonInvokesItsVrEventAndAButtonWithNeitherDoesNothing)
+{
+    Hands h;
+    pel::GameObject& plain = h.ahead("Plain Button", "Button", 1.2f, false);
+    plain.transform().setPosition({-0.5f, 1.6f, 1.2f});
+    pel::GameObject& vr = h.ahead("VR Button", "Button", 1.2f, false);
+    vr.transform().setPosition({0.5f, 1.6f, 1.2f});
+    int pressed = 0;
+    vr.addComponent<VrButtonInteract>().triggerEvent.addListener([&](const pel::Arg&) { ++pressed; });
+    h.begin();
+    auto* look = h.desktop->getComponent<Web_LookScript>();
+
+    pel::Log::Capture log;
+    look->rotation = {0, glm::degrees(std::atan2(-0.5f, 1.2f)), 0};
+    look->applyRotation();
+    h.interact();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"CAST"});
+    EXPECT_FALSE(h.hands->is_carrying);
+
+    look->rotation = {0, glm::degrees(std::atan2(0.5f, 1.2f)), 0};
+    look->applyRotation();
+    h.interact();
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST(WebInteraction, AUiButtonIsClickedOnlyWhileInteractable)
+{
+    Hands h;
+    pel::GameObject& widget = h.ahead("Screen Button", "UI Button", 1.2f, false);
+    auto& button = widget.addComponent<pel::ui::Button>();
+    int clicks = 0;
+    button.onClick.addListener([&](const pel::Arg&) { ++clicks; });
+    button.interactable = false;
+    h.begin();
+    pel::Log::Capture log;
+    h.interact();
+    EXPECT_TRUE(log.contains("UI Button"));
+    EXPECT_EQ(clicks, 0);
+    button.interactable = true;
+    h.interact();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(WebInteraction, ASecondJoystickClickedWhileOneIsGrabbedReleasesTheGrab)
+{
+    Hands h;
+    pel::GameObject& first = h.ahead("First", "Joystick", 1.2f, false);
+    pel::GameObject& second = h.ahead("Second", "Joystick", 1.2f, false);
+    second.transform().setPosition({0.6f, 1.6f, 1.2f});
+    h.begin();
+    h.interact();
+    EXPECT_TRUE(h.hands->using_joystick);
+    EXPECT_EQ(h.hands->joystick.get(), &first);
+    auto* look = h.desktop->getComponent<Web_LookScript>();
+    look->rotation = {0, glm::degrees(std::atan2(0.6f, 1.2f)), 0};
+    look->applyRotation();
+    h.interact();
+    EXPECT_FALSE(h.hands->using_joystick);
+    EXPECT_FALSE(h.hands->joystick);
+    // And one more click grabs it.
+    h.interact();
+    EXPECT_EQ(h.hands->joystick.get(), &second);
+}
+
+TEST(WebInteraction, TheArrowsMoveTheCarriedObjectInEveryStateButNotWhilePaused)
+{
+    Hands h;
+    pel::GameObject& bottle = h.ahead("Bottle", "Small Bottle", 1.0f);
+    h.begin();
+    h.interact();
+    ASSERT_TRUE(h.hands->is_carrying);
+
+    h.world.press("tab");  // the settings panel open
+    h.world.hold("upArrow", true);
+    h.world.frames(10);
+    h.world.hold("upArrow", false);
+    h.world.frame();
+    EXPECT_NEAR(h.distanceToCamera(bottle), 1.0f + 10 * 0.04f, 1e-3f);  // 2 m/s for ten frames
+    h.world.press("tab");
+
+    h.world.press("f1");  // paused: the frame time is 0
+    float before = h.distanceToCamera(bottle);
+    h.world.hold("downArrow", true);
+    h.world.frames(10);
+    h.world.hold("downArrow", false);
+    h.world.frame();
+    EXPECT_FLOAT_EQ(h.distanceToCamera(bottle), before);
+    h.world.press("f1");
+}
+
+TEST(WebInteraction, AnObjectCarriedIsPutDownWhenTheInteractionStops)
+{
+    Hands h;
+    pel::GameObject& bottle = h.ahead("Bottle", "rosetteBottle", 1.2f);
+    h.begin();
+    h.interact();
+    ASSERT_TRUE(h.hands->is_carrying);
+    // A scene change switches every behaviour off before anything is destroyed.
+    h.hands->setEnabled(false);
+    EXPECT_FALSE(h.hands->is_carrying);
+    EXPECT_FALSE(h.hands->carried_object);
+    EXPECT_EQ(bottle.transform().parent(), nullptr);
+    EXPECT_FALSE(bottle.getComponent<pel::Rigidbody>()->isKinematic);
+}
+
+TEST(NamedOperation, ReachesABehaviourByItsRegisteredNameOnly)
+{
+    pel::test::TestScene scene;
+    pel::GameObject& panel = scene->createObject("Panel");
+    auto& target = panel.addComponent<PlayerTestSwitch>();
+    EXPECT_TRUE(callNamedOperation(panel, "PlayerTestSwitch", "flip"));
+    EXPECT_EQ(target.presses, 1);
+    EXPECT_FALSE(callNamedOperation(panel, "PlayerTestSwitch", "explode"));
+    EXPECT_FALSE(callNamedOperation(panel, "buttonControls", "isPressed"));
+    EXPECT_EQ(target.presses, 1);
+}
+
+}
+}
