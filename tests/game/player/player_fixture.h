@@ -3,6 +3,7 @@
 // through the scripted device.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@ public:
     PlayerWorld() : scene_("player test")
     {
         pel::Time::reset();
+        // The cached bindings remember the frame numbers of earlier tests' presses: the frame count
+        // goes on from where the last world left it, as it does in one run of the program.
+        for (std::int64_t i = 0; i < lastFrame(); ++i) pel::Time::beginFrame(0);
         pel::Time::setTimeScale(1);
         pel::ProgressStore::setCurrent(nullptr);
         pel::Scene::setActive(&scene_);
@@ -41,6 +45,7 @@ public:
     }
     ~PlayerWorld()
     {
+        lastFrame() = pel::Time::frameCount();
         pel::Scene::setActive(nullptr);
         pel::Time::setTimeScale(1);
         pel::ProgressStore::setCurrent(nullptr);
@@ -108,6 +113,12 @@ public:
     }
 
 private:
+    static std::int64_t& lastFrame()
+    {
+        static std::int64_t frame = 0;
+        return frame;
+    }
+
     pel::Scene scene_;
     pel::PhysicsSystem physics_;
     pel::InputSystem input_;
