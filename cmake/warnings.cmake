@@ -1,6 +1,11 @@
 # Warning flags shared by every target of the project; sanitizers on request.
 function(pelagora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+  # GCC 12 reports std::string copies inlined at -O2 as out of bounds (its bugs 105329, 105651);
+  # the sanitizer build checks those accesses for real.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
+  endif()
   if(PELAGORA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -10,3 +15,11 @@ if(PELAGORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Every behaviour includes the reflection header, which carries the JSON library: precompile the
+# heavy headers once per target.
+function(pelagora_precompile target)
+  target_precompile_headers(${target} PRIVATE
+    <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+    <functional> <map> <memory> <string> <string_view> <unordered_map> <vector>)
+endfunction()
