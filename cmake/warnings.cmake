@@ -1,8 +1,8 @@
 # Warning flags shared by every target of the project; sanitizers on request.
 function(pelagora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
-  # GCC 12 reports std::string copies inlined at -O2 as out of bounds (its bugs 105329, 105651);
-  # the sanitizer build checks those accesses for real.
+  # GCC 12 reports std::string copies inlined with optimisation as out of bounds (false positives
+  # fixed in later releases); the sanitizer build checks those accesses for real.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow)
   endif()
