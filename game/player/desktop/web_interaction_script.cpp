@@ -129,7 +129,7 @@ void Web_InteractionScript::BeamWhateverThePlayerIsLookingAt()
 
     if (struck) {
         pel::GameObject& object = *hit.gameObject;
-        const std::string tag = object.tag();
+        const std::string& tag = object.tag();
         is_carrying = isCarriableTag(tag) ? !is_carrying : false;
         applyTagAction(object, tag);
         if (tag == "Joystick") {
