@@ -14,6 +14,7 @@ const char* usage()
            "  --width N           headless framebuffer width (default 1280)\n"
            "  --height N          headless framebuffer height (default 720)\n"
            "  --frames N          stop after N frames\n"
+           "  --render-every N    headless: draw every N-th frame only (scripted playthroughs)\n"
            "  --dt SECONDS        fixed frame time (default: real time; 1/60 s headless)\n"
            "  --seed N            seed of the random source (default 0)\n"
            "  --data-dir DIR      where the progress store lives (default $XDG_DATA_HOME/pelagora)\n"
@@ -65,12 +66,14 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
         else if (flag == "--log") { if (!value(o.logFile)) return {}; }
         else if (flag == "--script") { if (!value(o.script)) return {}; }
         else if (flag == "--screenshot") { if (!value(o.screenshot)) return {}; }
-        else if (flag == "--frames" || flag == "--seed" || flag == "--width" || flag == "--height" || flag == "--dt") {
+        else if (flag == "--frames" || flag == "--seed" || flag == "--width" || flag == "--height" || flag == "--dt" ||
+                   flag == "--render-every") {
             if (!value(v)) return {};
             bool ok = flag == "--frames" ? parseNumber(v, o.frames) && o.frames >= 0
                     : flag == "--seed"   ? parseNumber(v, o.seed)
                     : flag == "--width"  ? parseNumber(v, o.width) && o.width > 0
                     : flag == "--height" ? parseNumber(v, o.height) && o.height > 0
+                    : flag == "--render-every" ? parseNumber(v, o.renderEvery) && o.renderEvery > 0
                                          : parseNumber(v, o.dt) && o.dt > 0 && o.dt <= 1;
             if (!ok) {
                 error = flag + ": not a valid value: '" + v + "'";

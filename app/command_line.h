@@ -20,6 +20,7 @@ struct Options {
     std::string screenshot;
     int width = 1280;
     int height = 720;
+    int renderEvery = 1;
     bool checkScenes = false;
     bool help = false;
 };

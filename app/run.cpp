@@ -65,6 +65,7 @@ int run(const std::vector<std::string>& args)
     config.height = options.height;
     config.dataDir = options.dataDir;
     config.screenshotPath = options.screenshot;
+    config.renderEvery = options.renderEvery;
     auto systems = Systems::createAll();
     for (auto& s : systems)
         if (!s->startup(config)) return 1;

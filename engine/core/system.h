@@ -18,6 +18,8 @@ struct EngineConfig {
     std::string dataDir;
     // Non-empty: the renderer writes the last frame there at exit.
     std::string screenshotPath;
+    // Headless only: draw every n-th frame (and every frame a screenshot is asked for).
+    int renderEvery = 1;
 };
 
 class System {

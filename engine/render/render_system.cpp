@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/gpu/gl.h"
 #include "engine/gpu/headless_context.h"
 #include "engine/gpu/readback.h"
@@ -56,6 +57,7 @@ bool RenderSystem::startup(const EngineConfig& config)
 {
     headless_ = config.headless;
     screenshotPath_ = config.screenshotPath;
+    renderEvery_ = config.renderEvery < 1 ? 1 : config.renderEvery;
     try {
         if (headless_) {
             gpu::HeadlessContext::shared();
@@ -111,6 +113,8 @@ bool RenderSystem::beginFrame(Scene&)
 void RenderSystem::render(Scene& scene)
 {
     if (!started_) return;
+    // Scripted headless runs may skip frames: the game's state does not depend on drawing.
+    if (headless_ && renderEvery_ > 1 && Time::frameCount() % renderEvery_ != 0 && !detail::hasScreenshotRequest()) return;
     if (!headless_) {
         int width = 0, height = 0;
         window::drawableSize(width, height);

@@ -36,6 +36,7 @@ private:
     bool headless_ = false;
     bool started_ = false;
     std::string screenshotPath_;
+    int renderEvery_ = 1;
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<Renderer> renderer_;
 };

@@ -20,6 +20,8 @@ void requestScreenshot(const std::string& path) { pending() = path; }
 
 namespace detail {
 
+bool hasScreenshotRequest() { return !pending().empty(); }
+
 std::string takeScreenshotRequest()
 {
     std::string path;

@@ -12,6 +12,7 @@ void requestScreenshot(const std::string& path);
 namespace detail {
 // The pending request, taken (empty when there is none).
 std::string takeScreenshotRequest();
+bool hasScreenshotRequest();
 // Writes RGBA pixels (top row first) as PNG; false with a logged reason when it cannot.
 bool writePng(const std::string& path, int width, int height, const unsigned char* rgba);
 }

@@ -7,7 +7,8 @@ data_dir="$(mktemp -d)"
 trap 'rm -rf "$data_dir"' EXIT
 # A script may name its start scene in a first-line comment: "# scene: NAME".
 scene="$(sed -n '1s/^# scene: *//p' "$script")"
-# A small framebuffer: the playthroughs check the game's state, and llvmpipe renders on the CPU.
-args=(--headless --width 480 --height 270 --dt 0.02 --seed 1 --data-dir "$data_dir" --script "$script")
+# A small framebuffer, drawn every fourth frame (and whenever a script takes a screenshot): the
+# playthroughs check the game's state, and llvmpipe renders on the CPU.
+args=(--headless --width 480 --height 270 --render-every 4 --dt 0.02 --seed 1 --data-dir "$data_dir" --script "$script")
 if [ -n "$scene" ]; then args+=(--scene "$scene"); fi
 exec "$binary" "${args[@]}" "$@"
