@@ -11,6 +11,10 @@ namespace game {
 
 using pel::gpu::TextureFormat;
 
+namespace {
+constexpr int kAnisotropy = 1;
+}
+
 FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::ComputeShader> fftShader)
     : size_(size),
       logSize_(static_cast<int>(static_cast<float>(std::log2(static_cast<double>(size))))),
@@ -62,7 +66,18 @@ void FastFourierTransform::IFFT2D(const TexturePtr& input, const TexturePtr& buf
 FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int size, TextureFormat format, bool useMips,
                                                                           std::string name)
 {
-    return pel::gpu::createStorageTexture(size, format, useMips, std::move(name));
+    pel::gpu::TextureDesc desc;
+    desc.name = std::move(name);
+    desc.width = desc.height = size;
+    desc.format = format;
+    desc.mips = useMips;
+    desc.filter = pel::gpu::TextureFilter::Trilinear;
+    desc.wrap = pel::gpu::TextureWrap::Repeat;
+    // Not 6: Mesa's software rasteriser (the CI and headless renderer) takes seconds to minutes a
+    // frame in its anisotropic filter when the ocean is seen at grazing angles. Trilinear mips keep
+    // the distance clean; see the note in the ocean issue.
+    desc.anisotropy = kAnisotropy;
+    return pel::gpu::RenderTexture::create(std::move(desc));
 }
 
 void FastFourierTransform::runStages(int horizontalKernel, int verticalKernel, const TexturePtr& input,

@@ -28,8 +28,8 @@ public:
     // permute multiplies by (-1)^(x+y) (a spectrum centred on N/2); scale divides by N^2.
     void IFFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput, bool scale, bool permute);
 
-    // Square storage texture: linear, trilinear, anisotropic 6, repeat; mips present but never made
-    // automatically.
+    // Square storage texture: linear, trilinear, repeat, no anisotropic filtering; mips present but
+    // never made automatically.
     static TexturePtr CreateRenderTexture(int size, pel::gpu::TextureFormat format, bool useMips, std::string name = {});
 
     int size() const { return size_; }

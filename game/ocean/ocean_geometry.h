@@ -1,0 +1,79 @@
+// OceanGeometry: the clipmap ocean surface around the viewer: a fine centre grid, rings whose cells
+// double level by level, one-cell trims between them and a skirt out to the horizon. It builds the
+// pieces, binds the three cascades' textures to the ocean material and keeps close, middle and far
+// variants of it; each frame it re-places the pieces around the viewer and assigns the variants.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/list.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/reflection.h"
+#include "game/ocean/clipmap_layout.h"
+#include "game/ocean/clipmap_mesh.h"
+#include "game/ocean/waves_generator.h"
+
+namespace game {
+
+class OceanGeometry : public pel::Behaviour {
+public:
+    // One drawn piece: its node and the renderer that draws its mesh.
+    struct Element {
+        pel::Ref<pel::GameObject> node;
+        pel::Ref<pel::MeshRenderer> renderer;
+    };
+
+    pel::Ref<WavesGenerator> wavesGenerator;
+    pel::Ref<pel::GameObject> viewer;
+    pel::Asset<pel::Material> oceanMaterial;
+    bool updateMaterialProperties = false;
+    bool showMaterialLods = false;
+    float lengthScale = 10;
+    int vertexDensity = 30;
+    int clipLevels = 8;
+    float skirtSize = 50;
+    pel::List<Element> rings;
+    pel::List<Element> trims;
+    Element center;
+    Element skirt;
+    std::array<pel::Quat, 4> trimRotations{};
+    int previousVertexDensity = 0;
+    float previousSkirtSize = 0;
+    std::array<std::shared_ptr<pel::Material>, 3> materials;
+
+    void start() override;
+    // After the updates, so the pieces follow where the viewer ended up this frame.
+    void lateUpdate() override;
+
+    // k: cells across the centre grid's half, 4 x vertexDensity + 1.
+    int GridSize() const { return 4 * vertexDensity + 1; }
+    // Destroys every object below this one and builds the meshes and pieces again.
+    void InstantiateMeshes();
+    Element InstantiateElement(const std::string& name, std::shared_ptr<pel::Mesh> mesh, const std::shared_ptr<pel::Material>& material);
+
+    // The vertices and triangles of the pieces that are drawn now.
+    long long drawnVertices() const;
+    long long drawnTriangles() const;
+
+    static std::shared_ptr<pel::Mesh> toMesh(const ClipmapMeshData& data);
+    static void reflect(pel::Reflector<OceanGeometry>& r);
+
+private:
+    void UpdatePositions();
+    void UpdateMaterials();
+    std::shared_ptr<pel::Material>& GetMaterial(int lodLevel) { return materials[static_cast<std::size_t>(clipmap::GetMaterial(lodLevel))]; }
+    void applyKeywords();
+    // Brings vertexDensity (1 to 40), clipLevels (0 to 8) and skirtSize (0 to 100) into range, with a line.
+    void keepInRange();
+    void setMaterial(Element& element, const std::shared_ptr<pel::Material>& material);
+    clipmap::Settings settings() const;
+    pel::Vec3 viewerPosition();
+
+    clipmap::Layout layout_;
+};
+
+}

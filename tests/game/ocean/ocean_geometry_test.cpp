@@ -1,0 +1,197 @@
+// The clipmap ocean behaviour: the pieces it builds and rebuilds, their placement around the viewer,
+// the material variants by distance, and the cascade textures bound to the ocean material.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/render/shader.h"
+#include "game/ocean/ocean_geometry.h"
+#include "ocean_gpu.h"
+#include "support/frame_runner.h"
+
+namespace game {
+namespace {
+
+pel::Asset<pel::Material> oceanMaterial()
+{
+    auto shader = pel::Shader::load("shaders/ocean/ocean.glsl", test::oceanShaderPath("ocean.glsl"));
+    auto material = std::make_shared<pel::Material>(pel::Asset<pel::Shader>(shader, "shaders/ocean/ocean.glsl"), "ocean");
+    material->setColor("_Color", {0.1f, 0.2f, 0.3f, 1});
+    return pel::Asset<pel::Material>(material, "materials/ocean.json");
+}
+
+struct Clipmap {
+    pel::test::TestScene scene;
+    pel::GameObject& viewer = scene->createObject("Viewer");
+    pel::GameObject& ocean = scene->createObject("Ocean");
+    OceanGeometry& geometry = ocean.addComponent<OceanGeometry>();
+
+    Clipmap(int vertexDensity, int clipLevels, pel::Vec3 viewerAt = pel::Vec3(0))
+    {
+        geometry.oceanMaterial = oceanMaterial();
+        geometry.viewer = &viewer;
+        geometry.vertexDensity = vertexDensity;
+        geometry.clipLevels = clipLevels;
+        viewer.transform().setPosition(viewerAt);
+        scene->begin();
+    }
+
+    // Children of the ocean object by name (what is left once the frame has ended).
+    std::map<std::string, int> pieces() const
+    {
+        std::map<std::string, int> names;
+        for (pel::Transform* child : ocean.transform().children()) ++names[child->gameObject().name()];
+        return names;
+    }
+};
+
+TEST(OceanGeometry, RebuildLeavesExactlyOneSetOfPieces)
+{
+    Clipmap c(1, 3);
+    pel::test::runFrame(*c.scene);
+    std::map<std::string, int> expected{{"Center", 1}, {"Ring 0", 1}, {"Ring 1", 1}, {"Ring 2", 1}, {"Trim 0", 1},
+                                        {"Trim 1", 1}, {"Trim 2", 1}, {"Skirt", 1}};
+    EXPECT_EQ(c.pieces(), expected);
+
+    // Rebuilt with the viewer high up, so that some rings and trims are switched off.
+    c.viewer.transform().setPosition({0, 200, 0});
+    pel::test::runFrame(*c.scene);
+    EXPECT_FALSE(c.geometry.rings[0].node->activeSelf());
+    c.geometry.vertexDensity = 2;
+    pel::test::runFrame(*c.scene);
+    EXPECT_EQ(c.pieces(), expected);
+    EXPECT_EQ(c.geometry.center.renderer->mesh->vertexCount(), 19 * 19);
+
+    pel::GameObject* center = c.geometry.center.node.get();
+    c.geometry.skirtSize = 50 * (1 + 1e-7f);
+    pel::test::runFrame(*c.scene);
+    EXPECT_EQ(c.geometry.center.node.get(), center) << "a change below a millionth does not rebuild";
+    c.geometry.skirtSize = 20;
+    c.geometry.clipLevels = 0;
+    pel::test::runFrame(*c.scene);
+    EXPECT_EQ(c.pieces(), (std::map<std::string, int>{{"Center", 1}, {"Skirt", 1}}));
+}
+
+TEST(OceanGeometry, PiecesFollowTheViewerAsInTheWorkedExample)
+{
+    Clipmap c(1, 2, {0.5f, 0, 0.5f});
+    pel::test::runFrame(*c.scene);
+    auto at = [](const OceanGeometry::Element& e) { return e.node->transform().position(); };
+    EXPECT_EQ(at(c.geometry.center), pel::Vec3(-8, 0, -8));
+    EXPECT_EQ(c.geometry.center.node->transform().localScale(), pel::Vec3(2, 1, 2));
+    EXPECT_EQ(at(c.geometry.rings[0]), pel::Vec3(-16, 0, -16));
+    EXPECT_EQ(at(c.geometry.trims[0]), pel::Vec3(16, 0, 16));
+    EXPECT_EQ(at(c.geometry.rings[1]), pel::Vec3(-32, 0, -32));
+    EXPECT_EQ(at(c.geometry.trims[1]), pel::Vec3(32, 0, 32));
+    EXPECT_EQ(c.geometry.trims[1].node->transform().rotation(), pel::Quat(1, 0, 0, 0));
+    EXPECT_EQ(at(c.geometry.skirt), pel::Vec3(-4032, 0, -4032));
+    EXPECT_EQ(c.geometry.skirt.node->transform().localScale(), pel::Vec3(80, 1, 80));
+
+    // Across the origin the trims turn: flags (0, 0) take the half turn.
+    c.viewer.transform().setPosition({-2.5f, 0, -2.5f});
+    pel::test::runFrame(*c.scene);
+    pel::Quat half = c.geometry.trimRotations[0];
+    pel::Vec3 turned = c.geometry.trims[0].node->transform().rotation() * pel::Vec3(1, 0, 0);
+    EXPECT_NEAR(turned.x, (half * pel::Vec3(1, 0, 0)).x, 1e-6f);
+    EXPECT_NEAR(turned.x, -1, 1e-6f);
+}
+
+TEST(OceanGeometry, VariantsByDistanceAndTheDebugColours)
+{
+    Clipmap c(1, 8);
+    pel::test::runFrame(*c.scene);
+    auto& m = c.geometry.materials;
+    EXPECT_TRUE(m[0]->isKeywordEnabled("CLOSE"));
+    EXPECT_TRUE(m[1]->isKeywordEnabled("MID") && !m[1]->isKeywordEnabled("CLOSE"));
+    EXPECT_TRUE(!m[2]->isKeywordEnabled("MID") && !m[2]->isKeywordEnabled("CLOSE"));
+    auto variant = [&](const OceanGeometry::Element& e) {
+        for (int i = 0; i < 3; ++i)
+            if (e.renderer->sharedMaterial() == m[static_cast<std::size_t>(i)].get()) return i;
+        return -1;
+    };
+    EXPECT_EQ(variant(c.geometry.center), 0);
+    const int expected[] = {0, 0, 0, 1, 1, 2, 2, 2};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(variant(c.geometry.rings[static_cast<std::size_t>(i)]), expected[i]) << "ring " << i;
+        EXPECT_EQ(variant(c.geometry.trims[static_cast<std::size_t>(i)]), expected[i]) << "trim " << i;
+    }
+    EXPECT_EQ(variant(c.geometry.skirt), 2);
+
+    c.viewer.transform().setPosition({0, 100, 0});
+    pel::test::runFrame(*c.scene);
+    EXPECT_EQ(variant(c.geometry.center), 1) << "4 levels left: the centre is level 3";
+
+    // Region colours set on the ocean material reach the variants when asked to...
+    c.geometry.oceanMaterial->setColor("_SSSColor", {0.5f, 0.25f, 0, 1});
+    pel::test::runFrame(*c.scene);
+    EXPECT_NE(m[1]->getColor("_SSSColor"), (pel::Color{0.5f, 0.25f, 0, 1}));
+    c.geometry.updateMaterialProperties = true;
+    pel::test::runFrame(*c.scene);
+    for (auto& material : m) EXPECT_EQ(material->getColor("_SSSColor"), (pel::Color{0.5f, 0.25f, 0, 1}));
+    EXPECT_TRUE(m[0]->isKeywordEnabled("CLOSE")) << "keywords are applied again after the copy";
+    EXPECT_FALSE(m[2]->isKeywordEnabled("CLOSE"));
+
+    // ...but not while the variants show their debug colours.
+    c.geometry.showMaterialLods = true;
+    c.geometry.oceanMaterial->setColor("_SSSColor", {0, 0, 1, 1});
+    pel::test::runFrame(*c.scene);
+    EXPECT_EQ(m[0]->color(), (pel::Color{0.6f, 0, 0, 0.6f}));
+    EXPECT_EQ(m[1]->color(), (pel::Color{0, 0.6f, 0, 0.6f}));
+    EXPECT_EQ(m[2]->color(), (pel::Color{0, 0, 0.6f, 0.6f}));
+    EXPECT_EQ(m[2]->getColor("_SSSColor"), (pel::Color{0.5f, 0.25f, 0, 1}));
+}
+
+TEST(OceanGeometry, DrawnCountsAtTheDefaults)
+{
+    Clipmap c(30, 8);
+    pel::test::runFrame(*c.scene);
+    long long ring = 44652, trim = 2 * 123 + 2 * 122, skirt = 4 * 4 + 4 * 2 * 122;
+    EXPECT_EQ(c.geometry.drawnVertices(), 59049 + 8 * (ring + trim) + skirt);
+    c.viewer.transform().setPosition({0, 100, 0});
+    pel::test::runFrame(*c.scene);
+    EXPECT_EQ(c.geometry.drawnVertices(), 59049 + 4 * (ring + trim) + skirt);
+}
+
+TEST(OceanGeometry, OutOfRangeSettingsAreClampedWithALine)
+{
+    pel::Log::Capture log;
+    Clipmap c(0, 12);
+    pel::test::runFrame(*c.scene);
+    EXPECT_TRUE(log.contains("/Ocean: OceanGeometry.vertexDensity is 0, outside 1 to 40; using 1"));
+    EXPECT_TRUE(log.contains("/Ocean: OceanGeometry.clipLevels is 12, outside 0 to 8; using 8"));
+    EXPECT_EQ(c.geometry.rings.count(), 8);
+}
+
+using OceanGeometryGpu = pel::gpu::test::GpuTest;
+
+TEST_F(OceanGeometryGpu, CascadeTexturesAreBoundToTheMaterialAndItsVariants)
+{
+    pel::test::TestScene scene;
+    pel::GameObject& ocean = scene->createObject("Ocean");
+    auto& generator = ocean.addComponent<WavesGenerator>();
+    generator.size = 16;
+    generator.wavesSettings = pel::AssetLibrary::load<WavesSettings>("data/waves/Calm.json");
+    generator.fftShader = pel::Asset<pel::gpu::ComputeShader>(test::oceanShader("fft.glsl"), "fft");
+    generator.initialSpectrumShader = pel::Asset<pel::gpu::ComputeShader>(test::oceanShader("initial_spectrum.glsl"), "initial");
+    generator.timeDependentSpectrumShader = pel::Asset<pel::gpu::ComputeShader>(test::oceanShader("time_dependent_spectrum.glsl"), "time");
+    generator.texturesMergerShader = pel::Asset<pel::gpu::ComputeShader>(test::oceanShader("textures_merger.glsl"), "merger");
+    auto& geometry = ocean.addComponent<OceanGeometry>();
+    geometry.wavesGenerator = &generator;
+    geometry.oceanMaterial = oceanMaterial();
+    geometry.vertexDensity = 1;
+    scene->begin();
+    pel::test::runFrame(*scene);
+    const std::shared_ptr<WavesCascade>* cascades[] = {&generator.cascade0, &generator.cascade1, &generator.cascade2};
+    for (int i = 0; i < 3; ++i) {
+        std::string c = "_c" + std::to_string(i);
+        for (const auto* material : {geometry.oceanMaterial.get(), geometry.materials[0].get(), geometry.materials[2].get()}) {
+            EXPECT_EQ(material->getTexture("_Displacement" + c), (*cascades[i])->Displacement());
+            EXPECT_EQ(material->getTexture("_Derivatives" + c), (*cascades[i])->Derivatives());
+            EXPECT_EQ(material->getTexture("_Turbulence" + c), (*cascades[i])->Turbulence());
+        }
+    }
+}
+
+}
+}
