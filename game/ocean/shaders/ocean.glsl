@@ -3,7 +3,9 @@
 // builds its normal from the cascades' derivatives and shades with the Fresnel reflection of the
 // sky, the water's body colour, a subsurface tint ("_SSSColor") through crests seen against the
 // sun, the sun's glint, foam from the turbulence maps, and distance fog that fades into the horizon.
-// Variants: CLOSE uses all three cascades, MID the two longest, neither only the longest.
+// Variants: CLOSE shades with all three cascades, MID with the two longest, neither with the longest
+// only. Every variant displaces by all three (faded with distance), so that neighbouring pieces drawn
+// with different variants share their edges and the surface has no cracks.
 #pragma keywords CLOSE MID
 #include "engine.glsl"
 
@@ -27,15 +29,15 @@ uniform float LengthScale1 = 17.0;
 uniform float LengthScale2 = 5.0;
 
 uniform sampler2D _Displacement_c0;
+uniform sampler2D _Displacement_c1;
+uniform sampler2D _Displacement_c2;
 uniform sampler2D _Derivatives_c0;
 uniform sampler2D _Turbulence_c0;
 #if defined(CLOSE) || defined(MID)
-uniform sampler2D _Displacement_c1;
 uniform sampler2D _Derivatives_c1;
 uniform sampler2D _Turbulence_c1;
 #endif
 #ifdef CLOSE
-uniform sampler2D _Displacement_c2;
 uniform sampler2D _Derivatives_c2;
 uniform sampler2D _Turbulence_c2;
 #endif
@@ -58,13 +60,8 @@ void main()
     float distance = max(length(pel_CameraPosition.xyz - world), 0.001);
     vDetail = vec2(min(_LODScale * LengthScale1 / distance, 1.0), min(_LODScale * LengthScale2 / distance, 1.0));
 
-    vec3 displacement = textureLod(_Displacement_c0, vUv0, 0.0).xyz;
-#if defined(CLOSE) || defined(MID)
-    displacement += textureLod(_Displacement_c1, vUv1, 0.0).xyz * vDetail.x;
-#endif
-#ifdef CLOSE
-    displacement += textureLod(_Displacement_c2, vUv2, 0.0).xyz * vDetail.y;
-#endif
+    vec3 displacement = textureLod(_Displacement_c0, vUv0, 0.0).xyz + textureLod(_Displacement_c1, vUv1, 0.0).xyz * vDetail.x +
+                        textureLod(_Displacement_c2, vUv2, 0.0).xyz * vDetail.y;
     world += displacement;
     vHeight = displacement.y;
     vWorldPosition = world;

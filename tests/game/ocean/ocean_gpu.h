@@ -1,5 +1,5 @@
-// Test support for the ocean's GPU code: its shaders from the source tree, complex textures filled
-// from and read back to the CPU, and FFTW's single-precision 2D transform as the reference.
+// Test support for the ocean's GPU code: its shaders from the source tree, and complex textures
+// filled from and read back to the CPU.
 #pragma once
 
 #include <chrono>
@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
-#include <fftw3.h>
-
 #include "engine/gpu/compute_shader.h"
 #include "engine/gpu/float_texture.h"
 #include "engine/gpu/texture.h"
 #include "engine/gpu/gpu_test.h"
 #include "engine/gpu/readback.h"
+#include "fftw_library.h"
 
 namespace game::test {
 
-using Complex = std::complex<float>;
 
 inline std::string oceanShaderPath(const std::string& file)
 {
@@ -82,47 +79,5 @@ inline double relativeDifference(const std::vector<Complex>& a, const std::vecto
     }
     return magnitude > 0 ? difference / magnitude : difference;
 }
-
-// FFTW's single-precision library, opened at run time so that only the tests and the benchmark need
-// it and the game links nothing of it.
-class Fftw {
-public:
-    Fftw()
-    {
-        library_ = dlopen("libfftw3f.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!library_) return;
-        plan_ = reinterpret_cast<decltype(&fftwf_plan_dft_2d)>(dlsym(library_, "fftwf_plan_dft_2d"));
-        execute_ = reinterpret_cast<decltype(&fftwf_execute)>(dlsym(library_, "fftwf_execute"));
-        destroy_ = reinterpret_cast<decltype(&fftwf_destroy_plan)>(dlsym(library_, "fftwf_destroy_plan"));
-    }
-    ~Fftw()
-    {
-        if (library_) dlclose(library_);
-    }
-    Fftw(const Fftw&) = delete;
-    Fftw& operator=(const Fftw&) = delete;
-
-    bool available() const { return plan_ && execute_ && destroy_; }
-    static const char* missing() { return "FFTW's libfftw3f.so.3 is not installed (scripts/install-deps.sh installs libfftw3-dev)"; }
-
-    // An unnormalised 2D transform: sign +1 sums exp(+2 pi i (kx x + ky y) / N), -1 the forward one.
-    // repeat runs the planned transform that many times (for timing).
-    std::vector<Complex> transform(int n, const std::vector<Complex>& input, int sign, int repeat = 1) const
-    {
-        std::vector<Complex> in(input), out(input.size());
-        auto* inData = reinterpret_cast<fftwf_complex*>(in.data());
-        auto* outData = reinterpret_cast<fftwf_complex*>(out.data());
-        fftwf_plan plan = plan_(n, n, inData, outData, sign, FFTW_ESTIMATE);
-        for (int i = 0; i < repeat; ++i) execute_(plan);
-        destroy_(plan);
-        return out;
-    }
-
-private:
-    void* library_ = nullptr;
-    decltype(&fftwf_plan_dft_2d) plan_ = nullptr;
-    decltype(&fftwf_execute) execute_ = nullptr;
-    decltype(&fftwf_destroy_plan) destroy_ = nullptr;
-};
 
 }

@@ -1,0 +1,301 @@
+// Ocean benchmark, side by side in one run:
+//   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer against FFTW's single-precision
+//      2D inverse of the same data: time per transform, their ratio, the largest relative difference;
+//   2. one whole ocean frame (three cascades and the readback request): GPU time by timer queries,
+//      CPU time to issue it, compute dispatches per frame against the count the design fixes, and
+//      how many frames a readback takes to arrive while frames go on;
+//   3. the clipmap: vertices and triangles drawn per frame at the default density and at the
+//      density of the game's ocean prefab, at deck height and from 100 m up, and the renderer's
+//      figures for the ocean test scene.
+//   ocean_bench [--transforms N] [--frames N]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/gpu/compute_shader.h"
+#include "engine/gpu/float_texture.h"
+#include "engine/gpu/headless_context.h"
+#include "engine/gpu/readback.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/scene_file.h"
+#include "game/ocean/fast_fourier_transform.h"
+#include "game/ocean/ocean_geometry.h"
+#include "game/ocean/waves_generator.h"
+#include "tests/game/ocean/fftw_library.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Shader = pel::Asset<pel::gpu::ComputeShader>;
+using game::test::Complex;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// GPU timestamps before and after a stretch of GPU work (llvmpipe's GL_TIME_ELAPSED does not see
+// compute work); the result is read once the work is done.
+class GpuTimer {
+public:
+    GpuTimer() { glGenQueries(2, queries_); }
+    ~GpuTimer() { glDeleteQueries(2, queries_); }
+    GpuTimer(const GpuTimer&) = delete;
+    GpuTimer& operator=(const GpuTimer&) = delete;
+    void begin() { glQueryCounter(queries_[0], GL_TIMESTAMP); }
+    void end() { glQueryCounter(queries_[1], GL_TIMESTAMP); }
+    double seconds() const
+    {
+        GLuint64 start = 0, end = 0;
+        glGetQueryObjectui64v(queries_[0], GL_QUERY_RESULT, &start);
+        glGetQueryObjectui64v(queries_[1], GL_QUERY_RESULT, &end);
+        return end > start ? static_cast<double>(end - start) * 1e-9 : 0.0;
+    }
+
+private:
+    GLuint queries_[2] = {0, 0};
+};
+
+std::shared_ptr<pel::gpu::RenderTexture> complexTexture(int n, const std::vector<Complex>& values)
+{
+    auto texture = game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "data");
+    pel::gpu::FloatTexture source(n, n, 2, "data");
+    source.loadRawData({reinterpret_cast<const float*>(values.data()), values.size() * 2});
+    pel::gpu::copyTexture(*source.texture(), *texture);
+    return texture;
+}
+
+std::vector<Complex> readComplex(const pel::gpu::Texture& texture)
+{
+    std::vector<Complex> values;
+    bool done = false;
+    pel::gpu::requestReadback(texture, 0, 2, [&](const pel::gpu::Readback& r) {
+        done = true;
+        values.resize(r.data.size() / 2);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = {r.data[2 * i], r.data[2 * i + 1]};
+    });
+    while (!done) pel::gpu::pollReadbacks();
+    return values;
+}
+
+void fftAgainstFftw(int transforms)
+{
+    const int n = 256;
+    game::test::Fftw fftw;
+    if (!fftw.available()) {
+        std::printf("FFT: %s\n", game::test::Fftw::missing());
+        return;
+    }
+    std::mt19937 random(5);
+    std::normal_distribution<float> normal;
+    std::vector<Complex> data(static_cast<std::size_t>(n) * n);
+    for (Complex& v : data) v = {normal(random), normal(random)};
+
+    game::FastFourierTransform fft(n, pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/fft.glsl").shared());
+    auto pristine = complexTexture(n, data);
+    auto input = game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "input");
+    auto buffer = game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "buffer");
+
+    // The result, against FFTW's.
+    pel::gpu::copyTexture(*pristine, *input);
+    fft.IFFT2D(input, buffer, true, false, false);
+    std::vector<Complex> gpu = readComplex(*input);
+    std::vector<Complex> reference = fftw.transform(n, data, FFTW_BACKWARD);
+    double difference = 0, magnitude = 0;
+    for (std::size_t i = 0; i < gpu.size(); ++i) {
+        difference = std::max(difference, static_cast<double>(std::abs(gpu[i] - reference[i])));
+        magnitude = std::max(magnitude, static_cast<double>(std::abs(reference[i])));
+    }
+
+    // Each timed transform starts from the same data (the copy is outside the timer).
+    std::vector<GpuTimer> timers(static_cast<std::size_t>(transforms));
+    glFinish();
+    Clock::time_point start = Clock::now();
+    for (GpuTimer& timer : timers) {
+        pel::gpu::copyTexture(*pristine, *input);
+        timer.begin();
+        fft.IFFT2D(input, buffer, true, false, false);
+        timer.end();
+    }
+    glFinish();
+    double wall = seconds(Clock::now() - start) / transforms;
+    double gpuTime = 0;
+    for (const GpuTimer& timer : timers) gpuTime += timer.seconds();
+    gpuTime /= transforms;
+    double fftwTime = fftw.secondsPerTransform(n, data, FFTW_BACKWARD, transforms * 10);
+
+    std::printf("FFT: inverse 2D, %d x %d complex floats, %d transforms\n", n, n, transforms);
+    std::printf("  GPU layer (16 stage dispatches)  %8.3f ms per transform by timer query (%.3f ms wall, with the copies)\n",
+                gpuTime * 1e3, wall * 1e3);
+    std::printf("  FFTW fftwf, measured plan       %8.3f ms per transform\n", fftwTime * 1e3);
+    std::printf("  ratio GPU / FFTW                %8.1f\n", gpuTime / fftwTime);
+    std::printf("  largest difference / largest FFTW magnitude  %.2e\n", magnitude > 0 ? difference / magnitude : difference);
+}
+
+struct DispatchCount {
+    int count = 0;
+    void watch(pel::gpu::ComputeShader& shader)
+    {
+        shader.onDispatch = [this](int, int, int, int) { ++count; };
+    }
+};
+
+void oceanFrame(int frames)
+{
+    pel::Scene scene("ocean bench");
+    pel::Scene::setActive(&scene);
+    pel::Time::reset();
+    auto& generator = scene.createObject("Ocean").addComponent<game::WavesGenerator>();
+    for (const char* name : {"Calm", "Medium", "MedHigh", "High"})
+        generator.wavesSettingsArray.push_back(pel::AssetLibrary::load<game::WavesSettings>(std::string("data/waves/") + name + ".json"));
+    generator.wavesSettings = generator.wavesSettingsArray[3];
+    generator.fftShader = pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/fft.glsl");
+    generator.initialSpectrumShader = pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/initial_spectrum.glsl");
+    generator.timeDependentSpectrumShader = pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/time_dependent_spectrum.glsl");
+    generator.texturesMergerShader = pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/textures_merger.glsl");
+    scene.begin();
+    generator.SetWaveSettings(3);
+
+    DispatchCount dispatches;
+    for (auto* shader : {generator.fftShader.get(), generator.initialSpectrumShader.get(), generator.timeDependentSpectrumShader.get(),
+                         generator.texturesMergerShader.get()})
+        dispatches.watch(*shader);
+
+    auto frame = [&] {
+        pel::Time::beginFrame(1.0f / 60.0f);
+        pel::gpu::pollReadbacks();
+        scene.runStarts();
+        scene.update();
+        scene.lateUpdate();
+        scene.endFrame();
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    glFinish();
+
+    // Frames between a readback's request and its arrival, seen through the queue's length.
+    std::vector<GpuTimer> timers(static_cast<std::size_t>(frames));
+    double issue = 0, worstIssue = 0, poll = 0, worstPoll = 0;
+    int pendingMax = 0;
+    dispatches.count = 0;
+    for (int i = 0; i < frames; ++i) {
+        pel::Time::beginFrame(1.0f / 60.0f);
+        Clock::time_point polled = Clock::now();
+        pel::gpu::pollReadbacks();
+        double pollTime = seconds(Clock::now() - polled);
+        poll += pollTime;
+        worstPoll = std::max(worstPoll, pollTime);
+        timers[static_cast<std::size_t>(i)].begin();
+        Clock::time_point start = Clock::now();
+        scene.update();
+        double spent = seconds(Clock::now() - start);
+        timers[static_cast<std::size_t>(i)].end();
+        issue += spent;
+        worstIssue = std::max(worstIssue, spent);
+        pendingMax = std::max(pendingMax, pel::gpu::pendingReadbacks());
+        scene.endFrame();
+    }
+    glFinish();
+    double gpuTime = 0;
+    for (const GpuTimer& timer : timers) gpuTime += timer.seconds();
+
+    const int perCascade = 1 + 4 * (2 * 8 + 1) + 1;
+    std::printf("Ocean frame: N = 256, three cascades, High preset, %d frames\n", frames);
+    std::printf("  GPU time per frame (timer query)   %8.2f ms\n", 1e3 * gpuTime / frames);
+    std::printf("  CPU time to issue it               %8.2f ms (worst %.2f ms)\n", 1e3 * issue / frames, 1e3 * worstIssue);
+    std::printf("  compute dispatches per frame       %8.1f (fixed by the design: 3 x (1 + 4 x 17 + 1) = %d), plus 6 mip chains\n",
+                static_cast<double>(dispatches.count) / frames, 3 * perCascade);
+    std::printf("  readbacks in flight at most        %8d (one requested per frame, each arriving at a later frame's poll)\n",
+                pendingMax);
+    std::printf("  poll that takes the arrived copies %8.3f ms per frame (worst %.3f ms): no frame waits for the GPU\n",
+                1e3 * poll / frames, 1e3 * worstPoll);
+    for (auto* shader : {generator.fftShader.get(), generator.initialSpectrumShader.get(), generator.timeDependentSpectrumShader.get(),
+                         generator.texturesMergerShader.get()})
+        shader->onDispatch = nullptr;
+    scene.endFrame();
+    pel::Scene::setActive(nullptr);
+}
+
+void clipmapCounts()
+{
+    std::printf("Clipmap: pieces drawn per frame (lengthScale 10, 8 levels, skirt 50)\n");
+    for (int density : {30, 16}) {
+        for (float height : {8.0f, 100.0f}) {
+            pel::Scene scene("clipmap bench");
+            pel::Scene::setActive(&scene);
+            pel::GameObject& viewer = scene.createObject("Viewer");
+            viewer.transform().setPosition({0, height, 0});
+            auto& geometry = scene.createObject("Ocean").addComponent<game::OceanGeometry>();
+            geometry.viewer = &viewer;
+            geometry.vertexDensity = density;
+            geometry.oceanMaterial = pel::AssetLibrary::load<pel::Material>("materials/ocean.json");
+            scene.begin();
+            pel::Time::beginFrame(1.0f / 60.0f);
+            scene.runStarts();
+            scene.lateUpdate();
+            scene.endFrame();
+            std::printf("  vertexDensity %2d%s, viewer at %5.0f m: %d levels, %8lld vertices, %8lld triangles\n", density,
+                        density == 30 ? " (default)" : " (prefab)", height, game::clipmap::ActiveLodlevels(height, 10, 8), geometry.drawnVertices(),
+                        geometry.drawnTriangles());
+            pel::Scene::setActive(nullptr);
+        }
+    }
+}
+
+void renderTestScene(int frames)
+{
+    auto scene = pel::loadSceneFile("ocean_test");
+    pel::Scene::setActive(scene.get());
+    pel::Time::reset();
+    scene->begin();
+    pel::RenderTarget target(1280, 720);
+    pel::Renderer renderer;
+    auto frame = [&] {
+        pel::Time::beginFrame(1.0f / 60.0f);
+        pel::gpu::pollReadbacks();
+        scene->runStarts();
+        scene->update();
+        scene->lateUpdate();
+        renderer.render(*scene, target);
+        scene->endFrame();
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    glFinish();
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) frame();
+    glFinish();
+    double perFrame = seconds(Clock::now() - start) / frames;
+    std::printf("Ocean test scene rendered at 1280 x 720 (prefab density, deck height, simulation included):\n");
+    std::printf("  %.1f ms per frame, %d draw calls, %lld triangles\n", 1e3 * perFrame, renderer.stats().drawCalls,
+                renderer.stats().triangles);
+    pel::Scene::setActive(nullptr);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int transforms = 50, frames = 60;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--transforms")) transforms = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+    }
+    pel::gpu::HeadlessContext::shared();
+    std::printf("ocean_bench on %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    fftAgainstFftw(transforms);
+    std::printf("\n");
+    oceanFrame(frames);
+    std::printf("\n");
+    clipmapCounts();
+    std::printf("\n");
+    renderTestScene(frames / 2);
+    return 0;
+}
