@@ -73,7 +73,7 @@ struct CommandShape {
 constexpr CommandShape shapes[] = {
     {"wait", 1, 1},   {"frames", 1, 1},     {"key", 2, 2},    {"mouse", 3, 3},     {"pointer", 2, 2},
     {"aim", 1, 1},    {"click-ui", 1, 1},   {"call", 2, 3},   {"expect", 2, 4},    {"screenshot", 1, 1},
-    {"set-store", 3, 3}, {"load", 1, 1},
+    {"set-store", 3, 3}, {"load", 1, 1}, {"render-every", 1, 1},
 };
 
 bool isNumber(const std::string& s, double& out)
@@ -321,6 +321,12 @@ bool Script::execute(const ScriptLine& line, Scene& scene)
         for (std::size_t i = 1; i < t.size(); ++i) args.push_back(t[i].text);
         std::string reason;
         if (!(*handler)(scene, args, reason)) return fail(line, command + ": " + reason);
+        // The picture is taken when this frame is drawn: the script goes on after it, so a
+        // screenshot on the last line is still written.
+        if (command == "screenshot") {
+            framesLeft_ = 1;
+            return false;
+        }
         return true;
     }
     return fail(line, command + ": this build has no subsystem for it yet (" +

@@ -5,8 +5,10 @@
 //   mouse button down|up|click left|right | pointer X Y | aim PATH | click-ui PATH |
 //   call PATH TYPE.OPERATION [ARG] | expect store KEY VALUE | expect text PATH "TEXT" |
 //   expect active PATH true|false | expect field PATH TYPE.FIELD VALUE | expect log "LINE" |
-//   expect scene NAME | screenshot FILE | set-store KEY int|float|text VALUE | load SCENE
+//   expect scene NAME | screenshot FILE | set-store KEY int|float|text VALUE | load SCENE |
+//   render-every N (headless: draw every n-th frame from now on)
 //
+// A screenshot is taken as that frame is drawn; the script goes on with the next frame.
 // PATH: /Deck/Crates/"Crate 3" (quote names with blanks), or @Type / @Type#2: the first (second)
 // object in scene order, inactive ones included, that carries a component of that type.
 #pragma once

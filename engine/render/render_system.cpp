@@ -1,6 +1,7 @@
 // The render system and the automation `screenshot` command.
 #include "engine/render/render_system.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -41,6 +42,17 @@ void connectInput()
         requestScreenshot(args[0]);
         return true;
     });
+    // Long scripted waits need not be drawn as often as the rest of a playthrough.
+    automation::addCommand("render-every", [](Scene&, const std::vector<std::string>& args, std::string& error) {
+        char* end = nullptr;
+        long n = args.size() == 1 ? std::strtol(args[0].c_str(), &end, 10) : 0;
+        if (n < 1 || n > 100000 || *end != '\0') {
+            error = "expected: render-every N (a whole number of frames, 1 or more)";
+            return false;
+        }
+        if (RenderSystem* system = RenderSystem::current()) system->setRenderEvery(static_cast<int>(n));
+        return true;
+    });
     return true;
 }();
 
@@ -52,6 +64,13 @@ RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() { shutdown(); }
 
 RenderSystem* RenderSystem::current() { return running; }
+
+bool RenderSystem::drawsThisFrame()
+{
+    const RenderSystem* system = running;
+    if (!system || !system->headless_ || system->renderEvery_ <= 1) return true;
+    return Time::frameCount() % system->renderEvery_ == 0 || detail::hasScreenshotRequest();
+}
 
 bool RenderSystem::startup(const EngineConfig& config)
 {
@@ -114,7 +133,7 @@ void RenderSystem::render(Scene& scene)
 {
     if (!started_) return;
     // Scripted headless runs may skip frames: the game's state does not depend on drawing.
-    if (headless_ && renderEvery_ > 1 && Time::frameCount() % renderEvery_ != 0 && !detail::hasScreenshotRequest()) return;
+    if (!drawsThisFrame()) return;
     if (!headless_) {
         int width = 0, height = 0;
         window::drawableSize(width, height);

@@ -32,6 +32,11 @@ public:
     // Writes the last rendered frame as PNG; false (logged) when there is none or it cannot.
     bool writeLastFrame(const std::string& path);
 
+    // False on the frames a headless run skips drawing (--render-every, script `render-every`):
+    // work that only feeds the picture can wait for a drawn frame. True when no system runs.
+    static bool drawsThisFrame();
+    void setRenderEvery(int n) { renderEvery_ = n < 1 ? 1 : n; }
+
 private:
     bool headless_ = false;
     bool started_ = false;

@@ -3,11 +3,8 @@
 
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/ocean/waves_generator.h"
-#if __has_include("game/ocean/ocean_geometry.h")
 #include "game/ocean/ocean_geometry.h"
-#define PELAGORA_HAS_OCEAN_GEOMETRY 1
-#endif
+#include "game/ocean/waves_generator.h"
 
 namespace game {
 
@@ -19,9 +16,7 @@ std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
 pel::Material* oceanMaterialOf(pel::GameObject& tile)
 {
-#ifdef PELAGORA_HAS_OCEAN_GEOMETRY
     if (auto* geometry = tile.getComponent<OceanGeometry>()) return geometry->oceanMaterial.get();
-#endif
     if (auto* renderer = tile.getComponent<pel::MeshRenderer>(); renderer && renderer->materialCount() > 0)
         return &renderer->material(0);
     return nullptr;

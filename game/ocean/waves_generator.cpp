@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/shader_values.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/asset.h"
 #include "engine/store/progress_store.h"
 #include "game/ocean/noise_file.h"
@@ -43,6 +44,9 @@ void WavesGenerator::awake()
 void WavesGenerator::update()
 {
     if (!cascade0) return;
+    // The waves are a function of time, not of the frames before: a frame a headless run does not
+    // draw needs none of this GPU work.
+    if (!pel::RenderSystem::drawsThisFrame()) return;
     if (alwaysRecalculateInitials) InitialiseCascades();
     auto t = static_cast<float>(pel::Time::time());
     cascade0->CalculateWavesAtTime(t);

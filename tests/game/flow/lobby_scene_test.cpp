@@ -1,6 +1,7 @@
 // The shipped lobby scene "teleport": its region toggles are bound so that choosing a region
-// re-dresses the lobby at once (ocean colours and sun of that region), its desktop volume slider sets
-// the mixer's "MasterVol", and the tour has at least four stops with one text each.
+// re-dresses the lobby at once (ocean colours and sun of that region), its sea-state toggles set the
+// waves, its desktop volume slider sets the mixer's "MasterVol", and the tour has at least four
+// stops with one text each.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "engine/scene/scene_file.h"
 #include "engine/ui/slider.h"
 #include "game/flow/teleport.h"
+#include "game/ocean/waves_generator.h"
 #include "lobby_fixture.h"
 
 namespace game::test {
@@ -65,6 +67,20 @@ TEST(LobbyScene, EachRegionToggleRedressesTheLobbyAtOnce)
     // The four regions look different.
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b) EXPECT_NE(lobby.ui->oceanColors[static_cast<std::size_t>(a)], lobby.ui->oceanColors[static_cast<std::size_t>(b)]);
+}
+
+TEST(LobbyScene, EachSeaStateToggleSetsTheWavesAndStoresTheState)
+{
+    ShippedLobby lobby;
+    auto& waves = lobby.at<WavesGenerator>("/Ocean");
+    ASSERT_EQ(waves.wavesSettingsArray.count(), 4);
+    for (int state : {2, 0, 3, 1}) {
+        std::string path = "/Sea state panel/Sea states/Sea state " + std::to_string(state);
+        SCOPED_TRACE(path);
+        lobby.at<pel::ui::Toggle>(path.c_str()).setIsOn(true);
+        EXPECT_EQ(lobby.store->getInt("SeaSick"), state);
+        EXPECT_EQ(waves.wavesSettings.get(), waves.wavesSettingsArray[static_cast<std::size_t>(state)].get());
+    }
 }
 
 TEST(LobbyScene, DesktopVolumeSliderSetsMasterVolInDecibels)
