@@ -65,27 +65,58 @@ float FrameLoop::frameSeconds()
     return seconds;
 }
 
+namespace {
+
+// Adds the time since the last call to one of a FrameTimings' sums; does nothing without timings.
+class PhaseClock {
+public:
+    explicit PhaseClock(FrameTimings* timings) : timings_(timings), last_(timings ? Clock::now() : Clock::time_point()) {}
+    void add(double FrameTimings::*phase)
+    {
+        if (!timings_) return;
+        auto now = Clock::now();
+        timings_->*phase += std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    FrameTimings* timings_;
+    Clock::time_point last_;
+};
+
+}
+
 bool FrameLoop::frame()
 {
     if (beforeFrame && !beforeFrame()) return false;
     Scene& scene = *scene_;
+    PhaseClock clock(timings);
     Time::beginFrame(frameSeconds());
     bool keepGoing = true;
     for (auto& s : systems_) keepGoing = s->beginFrame(scene) && keepGoing;
+    clock.add(&FrameTimings::other);
 
     scene.runStarts();
     while (Time::takeFixedStep()) {
         scene.fixedUpdate();
+        clock.add(&FrameTimings::logic);
         for (auto& s : systems_) s->fixedStep(scene);
+        clock.add(&FrameTimings::physics);
     }
     Time::endFixedSteps();
     scene.runStarts();
     scene.update();
     scene.tickRoutines();
     scene.lateUpdate();
+    clock.add(&FrameTimings::logic);
     for (auto& s : systems_) s->render(scene);
+    clock.add(&FrameTimings::render);
     scene.endFrame();
+    clock.add(&FrameTimings::logic);
     for (auto& s : systems_) s->endFrame(scene);
+    clock.add(&FrameTimings::other);
+    if (timings) ++timings->frames;
 
     handleSceneRequests();
     return keepGoing && !SceneManager::quitRequested();

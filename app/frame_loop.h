@@ -12,6 +12,15 @@
 
 namespace pel::app {
 
+// Where a frame's CPU time went, summed over the frames run while a FrameLoop's `timings` is set.
+struct FrameTimings {
+    double logic = 0;    // the behaviours: starts, fixed updates, updates, routines, late updates, destruction
+    double physics = 0;  // the systems' fixed steps
+    double render = 0;   // the systems' render (issuing the GPU work; it is not waited for)
+    double other = 0;    // the systems' frame begin and end: devices, readbacks, audio
+    long long frames = 0;
+};
+
 class FrameLoop {
 public:
     // dt > 0: every frame advances time by dt; otherwise by the measured wall-clock time.
@@ -31,6 +40,8 @@ public:
     std::function<bool()> beforeFrame;
     // Called right after a scene switch, with the new scene running.
     std::function<void(Scene&)> onSceneSwitched;
+    // Set by benchmarks: each frame adds its phase times here.
+    FrameTimings* timings = nullptr;
 
 private:
     std::unique_ptr<Scene> build(const std::string& sceneName, std::string& error);

@@ -1,6 +1,8 @@
 // The automation script interpreter.
 #include "app/script.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -373,13 +375,15 @@ bool Script::expect(const ScriptLine& line, Scene& scene)
         return true;
     }
     if (what == "log") {
-        bool seen = false;
-        for (const auto& l : logSinceExpect_)
-            if (l == t[2].text) seen = true;
+        // The lines up to the one found are used up, so that expects in a row follow the log's order.
+        auto found = std::find(logSinceExpect_.begin(), logSinceExpect_.end(), t[2].text);
         std::size_t count = logSinceExpect_.size();
-        logSinceExpect_.clear();
-        if (!seen) return fail(line, "expected the log line \"" + t[2].text + "\" since the previous expect log, found " +
-                                         std::to_string(count) + " other lines");
+        if (found == logSinceExpect_.end()) {
+            logSinceExpect_.clear();
+            return fail(line, "expected the log line \"" + t[2].text + "\" since the previous expect log, found " +
+                                  std::to_string(count) + " other lines");
+        }
+        logSinceExpect_.erase(logSinceExpect_.begin(), found + 1);
         return true;
     }
 

@@ -8,7 +8,8 @@
 //   expect scene NAME | screenshot FILE | set-store KEY int|float|text VALUE | load SCENE |
 //   render-every N (headless: draw every n-th frame from now on)
 //
-// A screenshot is taken as that frame is drawn; the script goes on with the next frame.
+// expect log finds a line logged since the line the previous one found. A screenshot is taken as
+// that frame is drawn; the script goes on with the next frame.
 // PATH: /Deck/Crates/"Crate 3" (quote names with blanks), or @Type / @Type#2: the first (second)
 // object in scene order, inactive ones included, that carries a component of that type.
 #pragma once

@@ -56,8 +56,13 @@ public:
     const std::vector<Color>& colors() const { return colors_; }
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
-    // 16-bit below 65,536 vertices, 32-bit from there.
-    IndexFormat indexFormat() const { return vertices_.size() >= 65536 ? IndexFormat::UInt32 : IndexFormat::UInt16; }
+    // 16-bit below 65,536 vertices, 32-bit from there, or 32-bit always once asked for.
+    IndexFormat indexFormat() const { return wideIndices_ || vertices_.size() >= 65536 ? IndexFormat::UInt32 : IndexFormat::UInt16; }
+    void setIndexFormat(IndexFormat format)
+    {
+        wideIndices_ = format == IndexFormat::UInt32;
+        changed();
+    }
 
     // Keeps existing sub-meshes up to count; new ones are empty.
     void setSubMeshCount(int count);
@@ -81,6 +86,7 @@ private:
 
     std::string name_;
     std::vector<Vec3> vertices_;
+    bool wideIndices_ = false;
     std::vector<Vec3> normals_;
     std::vector<Vec2> uvs_;
     std::vector<Color> colors_;

@@ -1,6 +1,9 @@
 // click-ui: the element's centre as a window pixel, then the mouse's own path from there.
 #include "engine/ui/click_ui.h"
 
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_events.h"
+
 namespace pel::ui {
 
 ClickResult clickElement(Scene& scene, GameObject& element, Pointer& pointer, const ViewCamera* camera)
@@ -39,6 +42,9 @@ ClickResult clickElement(Scene& scene, GameObject& element, Pointer& pointer, co
     }
     result.hit = pointer.hitObject();
     result.reachedElement = result.hit && (result.hit == &element || result.hit->transform().isChildOf(element.transform()));
+    // Asked before the click: a button may well switch itself off in its own click handler.
+    Selectable* control = UiEvents::controlOf(result.hit);
+    result.ignored = control && !control->isInteractable();
     pointer.click();
     result.done = true;
     return result;

@@ -18,6 +18,8 @@ struct ClickResult {
     // element or something inside it.
     GameObject* hit = nullptr;
     bool reachedElement = false;
+    // The control under the pointer was not interactable when clicked, so the click did nothing.
+    bool ignored = false;
 };
 
 // camera: the main camera; needed for elements of world canvases.

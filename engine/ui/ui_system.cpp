@@ -37,8 +37,8 @@ bool clickUi(Scene& scene, const std::vector<std::string>& args, std::string& er
     if (!result.reachedElement)
         logLine("click-ui: ", element->path(), " is covered by ", result.hit ? result.hit->path() : std::string("nothing"),
                 "; the click went there");
-    else if (Selectable* control = UiEvents::controlOf(result.hit); control && !control->isInteractable())
-        logLine("click-ui: ", control->gameObject().path(), " is not interactable; the click is ignored");
+    else if (result.ignored)
+        logLine("click-ui: ", UiEvents::controlOf(result.hit)->gameObject().path(), " is not interactable; the click is ignored");
     return true;
 }
 

@@ -108,6 +108,7 @@ std::shared_ptr<pel::Mesh> OceanGeometry::toMesh(const ClipmapMeshData& data)
     mesh->setVertices(data.vertices);
     mesh->setNormals(data.normals);
     mesh->setTriangles(data.indices);
+    if (data.wideIndices) mesh->setIndexFormat(pel::IndexFormat::UInt32);
     return mesh;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/asset.h"
 #include "engine/store/progress_store.h"
+#include "game/flow/progress_keys.h"
 #include "game/ocean/noise_file.h"
 
 namespace game {
@@ -33,7 +34,7 @@ void WavesGenerator::awake()
     physicsReadback_ = std::make_shared<pel::gpu::FloatTexture>(size, size, 4, "physicsReadback");
 
     // Used from the next initialisation on: every scene manager calls SetWaveSettings at its start.
-    int stored = pel::ProgressStore::current().getInt("SeaSick", 0);
+    int stored = keys::readIndex(keys::SeaSick);
     if (stored >= 0 && stored < wavesSettingsArray.count())
         wavesSettings = wavesSettingsArray[static_cast<std::size_t>(stored)];
     else

@@ -5,7 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/cursor.h"
-#include "engine/store/progress_store.h"
+#include "game/flow/progress_keys.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ void Web_LookScript::start()
     pel::Cursor::lock();
     isSeaSick = false;
     rotation = pel::Vec3(0, 0, 0);
-    seaSickIndex = pel::ProgressStore::current().getInt("Sea Sick");
+    seaSickIndex = keys::readIndex(keys::DesktopSeaSick);
     isSeaSick = seaSickIndex <= 2;
 }
 

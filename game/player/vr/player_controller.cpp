@@ -7,13 +7,14 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/time.h"
 #include "engine/store/progress_store.h"
+#include "game/flow/progress_keys.h"
 
 namespace game {
 
 void PlayerController::start()
 {
     isSeaSick = false;
-    seaSickIndex = pel::ProgressStore::current().getInt("SeaSick");
+    seaSickIndex = keys::readIndex(keys::SeaSick);
     if (seaSickIndex <= 2) {
         isSeaSick = true;
         setState(seaSickIndex);

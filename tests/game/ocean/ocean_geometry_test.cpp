@@ -153,6 +153,20 @@ TEST(OceanGeometry, DrawnCountsAtTheDefaults)
     EXPECT_EQ(c.geometry.drawnVertices(), 59049 + 4 * (ring + trim) + skirt);
 }
 
+// The ring's index width follows its full (2k + 1)^2 square, not its own vertex count: at density 32
+// the ring has fewer than 65,536 vertices and is still drawn with 32-bit indices.
+TEST(OceanGeometry, RingIndexWidthFollowsItsFullSquare)
+{
+    for (auto [density, format] : {std::pair{30, pel::IndexFormat::UInt16}, std::pair{32, pel::IndexFormat::UInt32}}) {
+        SCOPED_TRACE(density);
+        Clipmap c(density, 1);
+        pel::test::runFrame(*c.scene);
+        const pel::Mesh& ring = *c.geometry.rings[0].renderer->mesh;
+        EXPECT_LT(ring.vertexCount(), 65536);
+        EXPECT_EQ(ring.indexFormat(), format);
+    }
+}
+
 TEST(OceanGeometry, OutOfRangeSettingsAreClampedWithALine)
 {
     pel::Log::Capture log;

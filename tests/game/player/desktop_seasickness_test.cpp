@@ -90,13 +90,15 @@ TEST(DesktopSeasickness, EachCycleDriftsOneWayAndBackToWhereItStarted)
 TEST(DesktopSeasickness, TheLookStartsFromTheStoredDesktopKeyOnly)
 {
     struct Case {
-        int stored;  // -1: nothing stored
+        int stored;  // kNothing: nothing stored
         bool on;
         int index;
     };
-    for (Case c : {Case{-1, true, 0}, Case{0, true, 0}, Case{2, true, 2}, Case{3, false, 3}, Case{7, false, 7}}) {
+    // A value outside 0..3 (an old or hand-edited store) reads as 0.
+    constexpr int kNothing = -1000;
+    for (Case c : {Case{kNothing, true, 0}, Case{0, true, 0}, Case{2, true, 2}, Case{3, false, 3}, Case{7, true, 0}, Case{-4, true, 0}}) {
         pel::ProgressStore::setCurrent(nullptr);
-        if (c.stored >= 0) pel::ProgressStore::current().setInt("Sea Sick", c.stored);
+        if (c.stored != kNothing) pel::ProgressStore::current().setInt("Sea Sick", c.stored);
         // The VR rig's key is no concern of the desktop look.
         pel::ProgressStore::current().setInt("SeaSick", 3);
         DesktopLook rig;

@@ -1,0 +1,151 @@
+// Frame benchmark on a real scene: the game's systems (physics, headless rendering, audio, input),
+// a fresh progress store, the scene from the scene list. After a warm-up it runs frames at a fixed
+// 0.02 s step and prints the CPU time a frame spends in the behaviours, in physics, in issuing the
+// rendering and in the other systems, the heap allocations per steady-state frame (counted by a
+// replaced operator new), and the renderer's draw calls and triangles.
+//   scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]...
+//               [--deactivate PATH]...
+// --click presses a UI button after the warm-up (the crate task's Start brings its crates out) and
+// runs another warm-up before measuring. --deactivate switches an object off before measuring: on
+// llvmpipe the ocean's compute dispatches run on the CPU inside its generator's update, so
+// deactivating /Ocean shows the behaviours' own cost.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "engine/core/time.h"
+#include "engine/render/render_stats.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/progress_store.h"
+#include "engine/ui/button.h"
+
+namespace {
+
+long long allocations = 0;
+
+struct Options {
+    std::string scene = "secureCrate";
+    int frames = 600;
+    int warmup = 150;
+    int width = 1280;
+    int height = 720;
+    std::vector<std::string> clicks;
+    std::vector<std::string> deactivate;
+};
+
+bool parse(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i], value = argv[i + 1];
+        if (flag == "--scene") o.scene = value;
+        else if (flag == "--frames") o.frames = std::max(1, std::atoi(value.c_str()));
+        else if (flag == "--warmup") o.warmup = std::max(0, std::atoi(value.c_str()));
+        else if (flag == "--width") o.width = std::max(16, std::atoi(value.c_str()));
+        else if (flag == "--height") o.height = std::max(16, std::atoi(value.c_str()));
+        else if (flag == "--click") o.clicks.push_back(value);
+        else if (flag == "--deactivate") o.deactivate.push_back(value);
+        else return false;
+    }
+    return argc % 2 == 1;
+}
+
+double ms(double seconds, long long frames) { return frames ? 1e3 * seconds / static_cast<double>(frames) : 0; }
+
+}
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--deactivate PATH]...\n");
+        return 2;
+    }
+    auto dataDir = std::filesystem::temp_directory_path() / ("pelagora-scene-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dataDir);
+    pel::ProgressStore::setCurrent(pel::ProgressStore::open(pel::ProgressStore::pathIn(dataDir.string())));
+    std::string error;
+    if (!pel::SceneManager::readSceneList(error)) {
+        std::fprintf(stderr, "scene_bench: %s\n", error.c_str());
+        return 1;
+    }
+
+    pel::EngineConfig config;
+    config.headless = true;
+    config.width = options.width;
+    config.height = options.height;
+    config.dataDir = dataDir.string();
+    auto systems = pel::Systems::createAll();
+    for (auto& s : systems)
+        if (!s->startup(config)) return 1;
+    int exitCode = 0;
+    {
+        pel::app::FrameLoop loop(std::move(systems), 0.02f);
+        if (!loop.start(options.scene, error)) {
+            std::fprintf(stderr, "scene_bench: %s\n", error.c_str());
+            return 1;
+        }
+        for (int i = 0; i < options.warmup; ++i) loop.frame();
+        for (const auto& path : options.clicks) {
+            pel::GameObject* object = loop.scene()->findPath(path);
+            auto* button = object ? object->getComponent<pel::ui::Button>() : nullptr;
+            if (!button) {
+                std::fprintf(stderr, "scene_bench: no button at %s\n", path.c_str());
+                exitCode = 1;
+                break;
+            }
+            button->click();
+            for (int i = 0; i < options.warmup; ++i) loop.frame();
+        }
+
+        for (const auto& path : options.deactivate) {
+            if (pel::GameObject* object = loop.scene()->findPath(path)) {
+                object->setActive(false);
+            } else {
+                std::fprintf(stderr, "scene_bench: no object at %s\n", path.c_str());
+                exitCode = 1;
+            }
+        }
+        for (int i = 0; i < 10; ++i) loop.frame();
+
+        pel::app::FrameTimings timings;
+        loop.timings = &timings;
+        long long allocationsBefore = allocations;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < options.frames; ++i) loop.frame();
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        long long allocated = allocations - allocationsBefore;
+        loop.timings = nullptr;
+        const pel::RenderStats& stats = pel::renderStats();
+
+        std::printf("scene_bench: scene %s, %d x %d headless, %lld frames of 0.02 s after %d warm-up frames\n", options.scene.c_str(),
+                    options.width, options.height, timings.frames, options.warmup);
+        std::printf("  behaviours (logic)            %8.3f ms per frame\n", ms(timings.logic, timings.frames));
+        std::printf("  physics (fixed steps)         %8.3f ms per frame\n", ms(timings.physics, timings.frames));
+        std::printf("  rendering, CPU to issue it    %8.3f ms per frame\n", ms(timings.render, timings.frames));
+        std::printf("  other systems                 %8.3f ms per frame\n", ms(timings.other, timings.frames));
+        std::printf("  whole frame, wall clock       %8.3f ms per frame\n", ms(wall, timings.frames));
+        std::printf("  heap allocations              %8.3f per frame (%lld in all)\n",
+                    static_cast<double>(allocated) / static_cast<double>(timings.frames), allocated);
+        std::printf("  last frame: %d draw calls (%d for shadows), %lld triangles, %d state changes\n", stats.drawCalls,
+                    stats.shadowDrawCalls, stats.triangles, stats.stateChanges);
+        loop.shutdown();
+    }
+    pel::ProgressStore::setCurrent(nullptr);
+    std::filesystem::remove_all(dataDir);
+    return exitCode;
+}
