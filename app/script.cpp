@@ -2,7 +2,6 @@
 #include "app/script.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>

@@ -30,8 +30,8 @@ Mesh::Mesh(std::string name) : name_(std::move(name)) { subMeshes_.resize(1); }
 Mesh::~Mesh() = default;
 
 Mesh::Mesh(const Mesh& other)
-    : name_(other.name_), vertices_(other.vertices_), wideIndices_(other.wideIndices_), normals_(other.normals_), uvs_(other.uvs_), colors_(other.colors_),
-      subMeshes_(other.subMeshes_)
+    : name_(other.name_), vertices_(other.vertices_), wideIndices_(other.wideIndices_), normals_(other.normals_),
+      uvs_(other.uvs_), colors_(other.colors_), subMeshes_(other.subMeshes_)
 {
 }
 
