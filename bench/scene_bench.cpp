@@ -5,8 +5,8 @@
 // replaced operator new), and the renderer's draw calls and triangles.
 //   scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]...
 //               [--deactivate PATH]...
-// --click presses a UI button after the warm-up (the crate task's Start brings its crates out) and
-// runs another warm-up before measuring. --deactivate switches an object off before measuring: on
+// --click presses a UI button after the warm-up (the crate task's Start brings its crates out, once
+// its ten-second instruction phase is over) and runs 50 more frames before measuring. --deactivate switches an object off before measuring: on
 // llvmpipe the ocean's compute dispatches run on the CPU inside its generator's update, so
 // deactivating /Ocean shows the behaviours' own cost.
 #include <chrono>
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
                 break;
             }
             button->click();
-            for (int i = 0; i < options.warmup; ++i) loop.frame();
+            for (int i = 0; i < 50; ++i) loop.frame();
         }
 
         for (const auto& path : options.deactivate) {
