@@ -97,6 +97,25 @@ TEST(OceanGeometry, PiecesFollowTheViewerAsInTheWorkedExample)
     EXPECT_NEAR(turned.x, -1, 1e-6f);
 }
 
+// The trims' four orientations in the engine's own rotations: a positive turn about the vertical
+// takes +x toward -z and +z toward +x, the convention in which each flag pair's trim covers its
+// hole's sides (180, 90, 270 degrees and none, by fx + 2 fz).
+TEST(OceanGeometry, TrimRotationsTurnTheLIntoTheHolesFreeSides)
+{
+    Clipmap c(1, 1);
+    pel::test::runFrame(*c.scene);
+    struct Turn {
+        pel::Vec3 x, z;  // where +x and +z go
+    };
+    const Turn turns[] = {{{-1, 0, 0}, {0, 0, -1}}, {{0, 0, -1}, {1, 0, 0}}, {{0, 0, 1}, {-1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}}};
+    ASSERT_EQ(c.geometry.trimRotations.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(glm::length(c.geometry.trimRotations[i] * pel::Vec3(1, 0, 0) - turns[i].x), 0, 1e-6f);
+        EXPECT_NEAR(glm::length(c.geometry.trimRotations[i] * pel::Vec3(0, 0, 1) - turns[i].z), 0, 1e-6f);
+    }
+}
+
 TEST(OceanGeometry, VariantsByDistanceAndTheDebugColours)
 {
     Clipmap c(1, 8);
