@@ -82,6 +82,7 @@ TEST(RenderSystem, HeadlessFixtureRunWritesItsLastFrameAtShutdown)
     }
     Scene::setActive(nullptr);
     Image image = readPng(path);
+    std::filesystem::remove(path);
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 180);
     // The top row is sky: blue above all.
@@ -111,6 +112,7 @@ TEST(RenderSystem, ScreenshotRequestWritesTheNextFrame)
     EXPECT_FALSE(std::filesystem::exists(path)) << "written with the next frame, not at once";
     runFrames(system, scene, 1);
     EXPECT_EQ(readPng(path).width, 64);
+    std::filesystem::remove(path);
     system.shutdown();
     Scene::setActive(nullptr);
 }
