@@ -1,16 +1,24 @@
-// Test support: runs the frame loop's phases on a scene with a fixed frame time, without systems.
+// Test support: runs the frame loop's phases on a scene with a fixed frame time, with the systems a
+// test hands in (input, physics...) at the points where the frame loop calls them.
 #pragma once
 
+#include <initializer_list>
+
 #include "engine/core/scene.h"
+#include "engine/core/system.h"
 #include "engine/core/time.h"
 
 namespace pel::test {
 
-inline void runFrame(Scene& scene, float dt = 0.02f)
+inline void runFrame(Scene& scene, float dt = 0.02f, std::initializer_list<System*> systems = {})
 {
     Time::beginFrame(dt);
+    for (System* s : systems) s->beginFrame(scene);
     scene.runStarts();
-    while (Time::takeFixedStep()) scene.fixedUpdate();
+    while (Time::takeFixedStep()) {
+        scene.fixedUpdate();
+        for (System* s : systems) s->fixedStep(scene);
+    }
     Time::endFixedSteps();
     scene.runStarts();
     scene.update();

@@ -21,6 +21,7 @@
 #include "game/crates/grabbable_crate.h"
 #include "game/crates/score_manager.h"
 #include "game/flow/progress_keys.h"
+#include "support/frame_runner.h"
 
 namespace game::test {
 
@@ -95,19 +96,7 @@ public:
     // One frame the way the frame loop runs it: input, physics steps, updates, routines.
     void frame(float dt = 0.02f)
     {
-        pel::Time::beginFrame(dt);
-        input_.beginFrame(scene_);
-        scene_.runStarts();
-        while (pel::Time::takeFixedStep()) {
-            scene_.fixedUpdate();
-            physics_.fixedStep(scene_);
-        }
-        pel::Time::endFixedSteps();
-        scene_.runStarts();
-        scene_.update();
-        scene_.tickRoutines();
-        scene_.lateUpdate();
-        scene_.endFrame();
+        pel::test::runFrame(scene_, dt, {&input_, &physics_});
     }
     void frames(int count)
     {

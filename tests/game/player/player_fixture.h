@@ -19,6 +19,7 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/scene/scene_file.h"
 #include "engine/store/progress_store.h"
+#include "support/frame_runner.h"
 
 namespace game::test {
 
@@ -79,19 +80,7 @@ public:
 
     void frame(float dt = 0.02f)
     {
-        pel::Time::beginFrame(dt);
-        input_.beginFrame(scene_);
-        scene_.runStarts();
-        while (pel::Time::takeFixedStep()) {
-            scene_.fixedUpdate();
-            physics_.fixedStep(scene_);
-        }
-        pel::Time::endFixedSteps();
-        scene_.runStarts();
-        scene_.update();
-        scene_.tickRoutines();
-        scene_.lateUpdate();
-        scene_.endFrame();
+        pel::test::runFrame(scene_, dt, {&input_, &physics_});
     }
     void frames(int count, float dt = 0.02f)
     {
