@@ -13,6 +13,7 @@ DeviceState::DeviceState()
     buttonPressedFrame.fill(-1);
     buttonReleasedFrame.fill(-1);
     queue.reserve(256);
+    heldBack.reserve(256);
 }
 
 DeviceState& devices()
@@ -43,6 +44,27 @@ void setButton(DeviceState& d, int index, bool down, std::int64_t frame)
     controlChanged(Control{Control::Kind::MouseButton, index});
 }
 
+// The keys and buttons with an event held back this frame.
+struct HeldBack {
+    std::array<bool, keyCount> keys{};
+    std::array<bool, mouseButtonCount> buttons{};
+    bool* of(const DeviceEvent& e)
+    {
+        auto i = static_cast<std::size_t>(e.index);
+        if (e.kind == DeviceEvent::Kind::Key && i < keys.size()) return &keys[i];
+        if (e.kind == DeviceEvent::Kind::MouseButton && i < buttons.size()) return &buttons[i];
+        return nullptr;
+    }
+};
+
+bool isReleaseOfAPressThisFrame(const DeviceState& d, const DeviceEvent& e, std::int64_t frame)
+{
+    if (e.down) return false;
+    auto i = static_cast<std::size_t>(e.index);
+    if (e.kind == DeviceEvent::Kind::Key) return d.keyDown[i] && d.keyPressedFrame[i] == frame;
+    return d.buttonDown[i] && d.buttonPressedFrame[i] == frame;
+}
+
 }
 
 void processFrame()
@@ -50,10 +72,19 @@ void processFrame()
     DeviceState& d = devices();
     std::int64_t frame = Time::frameCount();
     d.delta = Vec2(0);
+    HeldBack held;
+    d.heldBack.clear();
     // A handler may post more (a script helper); those wait for the next frame.
     std::size_t count = d.queue.size();
     for (std::size_t i = 0; i < count; ++i) {
         DeviceEvent e = d.queue[i];
+        // A press and release between two frames (a tap, or one slow frame) still reads as held
+        // for a frame: the release, and what follows it for that control, waits for the next.
+        if (bool* control = held.of(e); control && (*control || isReleaseOfAPressThisFrame(d, e, frame))) {
+            *control = true;
+            d.heldBack.push_back(e);
+            continue;
+        }
         switch (e.kind) {
         case DeviceEvent::Kind::Key: setKey(d, e.index, e.down, frame); break;
         case DeviceEvent::Kind::MouseButton: setButton(d, e.index, e.down, frame); break;
@@ -70,6 +101,8 @@ void processFrame()
         }
     }
     d.queue.erase(d.queue.begin(), d.queue.begin() + static_cast<std::ptrdiff_t>(count));
+    // Held-back events happened before anything a handler posted meanwhile.
+    d.queue.insert(d.queue.begin(), d.heldBack.begin(), d.heldBack.end());
     // Every frame: a delta of zero is news too (look actions end).
     controlChanged(Control{Control::Kind::MouseDelta, 0});
 }

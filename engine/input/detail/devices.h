@@ -41,12 +41,15 @@ struct DeviceState {
     Vec2 windowSize{1280, 720};
     bool cursorLocked = false;
     std::vector<DeviceEvent> queue;
+    // The events of keys and buttons whose release waits for the next frame (processFrame).
+    std::vector<DeviceEvent> heldBack;
 };
 
 DeviceState& devices();
 void post(const DeviceEvent& event);
 // Applies the queued events in order (each change reaches the actions at once), then the mouse
-// motion of the whole frame.
+// motion of the whole frame. A key or button that went down this frame stays down for the frame:
+// its release, and whatever follows it for that control, waits for the next frame.
 void processFrame();
 // Calls the window's event pump, if it installed one (sdl_device.h).
 void pumpEvents();

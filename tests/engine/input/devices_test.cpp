@@ -1,5 +1,5 @@
-// The devices: a scripted press and a real SDL key reach the same action; single-key polling;
-// mouse motion and pointer conventions; cursor lock.
+// The devices: a scripted press and a real SDL key reach the same action; single-key polling and
+// taps shorter than a frame; mouse motion and pointer conventions; cursor lock.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -42,19 +42,47 @@ TEST(Devices, AScriptedPressReachesTheSameActionAsARealKey)
     EXPECT_EQ(performed, 2);
 }
 
-TEST(Devices, AKeyThatWentDownThisFrameIsSeenOnceEvenIfReleasedInTheSameFrame)
+TEST(Devices, APressReleasedWithinOneFrameIsHeldForThatFrameAndReleasedInTheNext)
 {
     test::InputFrames frames;
+    auto asset = frames.desktop();
+    InputAction& move = asset->findMap("MainInput")->action("Move");
+    InputAction& interact = asset->findMap("MainInput")->action("Interact");
     std::string error;
-    input::scriptKey("p", true, error);
-    input::scriptKey("p", false, error);
+    input::scriptKey("w", true, error);
+    input::scriptKey("w", false, error);
+    input::scriptMouseButton("left", true, error);
+    input::scriptMouseButton("left", false, error);
     frames.frame();
-    EXPECT_TRUE(Keyboard::wasPressedThisFrame(Key::P));
-    EXPECT_TRUE(Keyboard::wasReleasedThisFrame(Key::P));
-    EXPECT_FALSE(Keyboard::isPressed(Key::P));
+    EXPECT_TRUE(Keyboard::wasPressedThisFrame(Key::W));
+    EXPECT_TRUE(Keyboard::isPressed(Key::W));
+    EXPECT_FALSE(Keyboard::wasReleasedThisFrame(Key::W));
+    EXPECT_EQ(move.readValue<Vec2>(), Vec2(0, 1));
+    EXPECT_TRUE(Mouse::isPressed(MouseButton::Left));
+    EXPECT_TRUE(interact.wasPerformedThisFrame());
     frames.frame();
-    EXPECT_FALSE(Keyboard::wasPressedThisFrame(Key::P));
+    EXPECT_FALSE(Keyboard::wasPressedThisFrame(Key::W));
+    EXPECT_TRUE(Keyboard::wasReleasedThisFrame(Key::W));
+    EXPECT_FALSE(Keyboard::isPressed(Key::W));
+    EXPECT_EQ(move.readValue<Vec2>(), Vec2(0));
+    EXPECT_TRUE(Mouse::wasReleasedThisFrame(MouseButton::Left));
+    EXPECT_TRUE(interact.wasReleasedThisFrame());
 
+    // Two taps in one slow frame: each is a press of its own frame, in order; other keys go on.
+    int presses = 0;
+    interact.onPerformed([&](const auto&) { ++presses; });
+    for (bool down : {true, false, true, false}) input::scriptKey("e", down, error);
+    input::scriptKey("d", true, error);
+    frames.frame();
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(Keyboard::isPressed(Key::D));
+    frames.frame();
+    EXPECT_TRUE(Keyboard::isPressed(Key::E));
+    EXPECT_EQ(presses, 2);
+    frames.frame();
+    EXPECT_FALSE(Keyboard::isPressed(Key::E));
+    frames.frame();
+    EXPECT_FALSE(Keyboard::wasReleasedThisFrame(Key::E));
     // Held: down in one frame only; repeats from the keyboard change nothing.
     input::handleSdlEvent(keyEvent(SDL_SCANCODE_P, true));
     frames.frame();
