@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/asset.h"
+#include "engine/scene/canonical_json.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
@@ -17,16 +18,6 @@ namespace pel::app {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<fs::path> jsonFiles(const fs::path& folder)
-{
-    std::vector<fs::path> files;
-    if (!fs::exists(folder)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // "scenes/fixtures/a.json" -> "fixtures/a"
 std::string nameWithin(const fs::path& folder, const fs::path& file)
@@ -54,7 +45,7 @@ int checkScenes()
             ++failures;
         }
 
-    for (const auto& file : jsonFiles(root / "scenes")) {
+    for (const auto& file : jsonFilesUnder(root / "scenes")) {
         if (file.filename() == "scenes.json") continue;
         ++scenes;
         try {
@@ -64,7 +55,7 @@ int checkScenes()
             ++failures;
         }
     }
-    for (const auto& file : jsonFiles(root / "prefabs")) {
+    for (const auto& file : jsonFilesUnder(root / "prefabs")) {
         ++prefabs;
         Scene scratch("prefab check");
         try {
@@ -74,7 +65,7 @@ int checkScenes()
             ++failures;
         }
     }
-    for (const auto& file : jsonFiles(root / "data")) {
+    for (const auto& file : jsonFilesUnder(root / "data")) {
         std::ifstream in(file);
         auto document = nlohmann::json::parse(in, nullptr, false);
         std::string typeName = document.is_object() ? document.value("type", "") : "";
@@ -92,6 +83,15 @@ int checkScenes()
             ++failures;
         }
     }
+    for (const auto& folder : canonicalFolders())
+        for (const auto& file : jsonFilesUnder(root / folder)) {
+            std::string text, canonical;
+            // A file that is not JSON at all has been reported by its loader above.
+            if (canonicalizeFile(file, text, canonical, error) && canonical != text) {
+                logLine(file.string(), ": not in the canonical format (run scene_format, built from tools/scene_format)");
+                ++failures;
+            }
+        }
     logLine("check-scenes: ", scenes, " scenes, ", prefabs, " prefabs, ", records, " data records, ", failures,
             failures == 1 ? " failure" : " failures");
     return failures;

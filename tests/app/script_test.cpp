@@ -104,10 +104,16 @@ TEST(Program, CheckScenesReportsEveryBadFile)
     writeHarbour(assets);
     assets.write("prefabs/raft.json", R"({"object": {"name": "Raft", "components": [{"type": "Kraken"}]}})");
     assets.write("scenes/scenes.json", R"({"scenes": ["harbour", "lighthouse"]})");
+    // Both load; only the second is laid out by hand.
+    assets.write("scenes/quay.json", "{\"objects\": [{\"name\": \"Quay\", \"position\": [0, 1, 0]}]}\n");
+    assets.write("prefabs/buoy.json", "{\"object\": {\"name\": \"Buoy\", \"position\": [\n0,\n1,\n0\n]}}\n");
     ProcessResult run = runPelagora(assets, "--check-scenes");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("raft.json: /Raft: unknown type 'Kraken'"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("names 'lighthouse', which has no file"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(assets.path("prefabs/buoy.json") + ": not in the canonical format (run scene_format"),
+              std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("quay.json"), std::string::npos) << run.output;
 }
 
 TEST(Program, ScriptsReachObjectsByTypeAndCallTheirOperations)
