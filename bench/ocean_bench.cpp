@@ -1,9 +1,10 @@
 // Ocean benchmark, side by side in one run:
-//   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer against FFTW's single-precision
-//      2D inverse of the same data: time per transform, their ratio, the largest relative difference;
-//   2. one whole ocean frame (three cascades and the readback request): GPU time by timer queries,
-//      CPU time to issue it, compute dispatches per frame against the count the design fixes, and
-//      how many frames a readback takes to arrive while frames go on;
+//   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer, stage path and batched path
+//      (one field and four at once, radix 16 and 4), against FFTW's single-precision 2D inverse of
+//      the same data: time per transform, the ratio to FFTW, the largest relative difference;
+//   2. one whole ocean frame (three cascades and the readback request) on each FFT path: GPU time by
+//      timer queries, CPU time to issue it, compute dispatches per frame, and how many frames a
+//      readback takes to arrive while frames go on;
 //   3. the clipmap: vertices and triangles drawn per frame at the default density and at the
 //      density of the game's ocean prefab, at deck height and from 100 m up, and the renderer's
 //      figures for the ocean test scene.
@@ -87,6 +88,48 @@ std::vector<Complex> readComplex(const pel::gpu::Texture& texture)
     return values;
 }
 
+struct FftTiming {
+    double gpu = 0, wall = 0, difference = 0;
+};
+
+// Times the inverse transform of `fields` textures at once (each starting from the same data; the
+// copies are outside the timer), per field, and the largest relative difference from the reference.
+FftTiming timeFft(game::FastFourierTransform& fft, int fields, const std::shared_ptr<pel::gpu::RenderTexture>& pristine,
+                  const std::vector<Complex>& reference, int transforms)
+{
+    const int n = fft.size();
+    std::vector<game::FastFourierTransform::TexturePtr> inputs;
+    for (int i = 0; i < fields; ++i)
+        inputs.push_back(game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "input"));
+    auto buffer = game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "buffer");
+
+    FftTiming timing;
+    for (auto& input : inputs) pel::gpu::copyTexture(*pristine, *input);
+    fft.IFFT2DFields(inputs, buffer, false, false);
+    std::vector<Complex> gpu = readComplex(*inputs.back());
+    double magnitude = 0;
+    for (std::size_t i = 0; i < gpu.size(); ++i) {
+        timing.difference = std::max(timing.difference, static_cast<double>(std::abs(gpu[i] - reference[i])));
+        magnitude = std::max(magnitude, static_cast<double>(std::abs(reference[i])));
+    }
+    if (magnitude > 0) timing.difference /= magnitude;
+
+    std::vector<GpuTimer> timers(static_cast<std::size_t>(transforms));
+    glFinish();
+    Clock::time_point start = Clock::now();
+    for (GpuTimer& timer : timers) {
+        for (auto& input : inputs) pel::gpu::copyTexture(*pristine, *input);
+        timer.begin();
+        fft.IFFT2DFields(inputs, buffer, false, false);
+        timer.end();
+    }
+    glFinish();
+    timing.wall = seconds(Clock::now() - start) / transforms / fields;
+    for (const GpuTimer& timer : timers) timing.gpu += timer.seconds();
+    timing.gpu /= static_cast<double>(transforms) * fields;
+    return timing;
+}
+
 void fftAgainstFftw(int transforms)
 {
     const int n = 256;
@@ -102,43 +145,26 @@ void fftAgainstFftw(int transforms)
 
     game::FastFourierTransform fft(n, pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/fft.glsl").shared());
     auto pristine = complexTexture(n, data);
-    auto input = game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "input");
-    auto buffer = game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "buffer");
-
-    // The result, against FFTW's.
-    pel::gpu::copyTexture(*pristine, *input);
-    fft.IFFT2D(input, buffer, true, false, false);
-    std::vector<Complex> gpu = readComplex(*input);
     std::vector<Complex> reference = fftw.transform(n, data, FFTW_BACKWARD);
-    double difference = 0, magnitude = 0;
-    for (std::size_t i = 0; i < gpu.size(); ++i) {
-        difference = std::max(difference, static_cast<double>(std::abs(gpu[i] - reference[i])));
-        magnitude = std::max(magnitude, static_cast<double>(std::abs(reference[i])));
-    }
-
-    // Each timed transform starts from the same data (the copy is outside the timer).
-    std::vector<GpuTimer> timers(static_cast<std::size_t>(transforms));
-    glFinish();
-    Clock::time_point start = Clock::now();
-    for (GpuTimer& timer : timers) {
-        pel::gpu::copyTexture(*pristine, *input);
-        timer.begin();
-        fft.IFFT2D(input, buffer, true, false, false);
-        timer.end();
-    }
-    glFinish();
-    double wall = seconds(Clock::now() - start) / transforms;
-    double gpuTime = 0;
-    for (const GpuTimer& timer : timers) gpuTime += timer.seconds();
-    gpuTime /= transforms;
     double fftwTime = fftw.secondsPerTransform(n, data, FFTW_BACKWARD, transforms * 10);
 
-    std::printf("FFT: inverse 2D, %d x %d complex floats, %d transforms\n", n, n, transforms);
-    std::printf("  GPU layer (16 stage dispatches)  %8.3f ms per transform by timer query (%.3f ms wall, with the copies)\n",
-                gpuTime * 1e3, wall * 1e3);
-    std::printf("  FFTW fftwf, measured plan       %8.3f ms per transform\n", fftwTime * 1e3);
-    std::printf("  ratio GPU / FFTW                %8.1f\n", gpuTime / fftwTime);
-    std::printf("  largest difference / largest FFTW magnitude  %.2e\n", magnitude > 0 ? difference / magnitude : difference);
+    std::printf("FFT: inverse 2D, %d x %d complex floats, %d runs each; GPU times by timer query, per transform\n", n, n, transforms);
+    auto row = [&](const char* label, const FftTiming& t) {
+        std::printf("  %-44s %8.3f ms (%.3f ms wall, with the copies)  %6.1f x FFTW  difference %.1e\n", label, t.gpu * 1e3,
+                    t.wall * 1e3, t.gpu / fftwTime, t.difference);
+    };
+    fft.path = game::FastFourierTransform::Path::Stages;
+    row("stage path (16 stage dispatches)", timeFft(fft, 1, pristine, reference, transforms));
+    fft.path = game::FastFourierTransform::Path::Batched;
+    for (int radix : {16, 4}) {
+        fft.radix = radix;
+        std::string one = "batched path, radix " + std::to_string(radix) + ", one field (2 dispatches)";
+        std::string four = "batched path, radix " + std::to_string(radix) + ", four fields (2 dispatches)";
+        row(one.c_str(), timeFft(fft, 1, pristine, reference, transforms));
+        row(four.c_str(), timeFft(fft, 4, pristine, reference, transforms));
+    }
+    std::printf("  %-44s %8.3f ms\n", "FFTW fftwf, measured plan, one thread", fftwTime * 1e3);
+    std::printf("  (difference: largest difference / largest FFTW magnitude)\n");
 }
 
 struct DispatchCount {
@@ -149,7 +175,7 @@ struct DispatchCount {
     }
 };
 
-void oceanFrame(int frames)
+void oceanFrame(int frames, bool batched)
 {
     pel::Scene scene("ocean bench");
     pel::Scene::setActive(&scene);
@@ -162,6 +188,7 @@ void oceanFrame(int frames)
     generator.initialSpectrumShader = pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/initial_spectrum.glsl");
     generator.timeDependentSpectrumShader = pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/time_dependent_spectrum.glsl");
     generator.texturesMergerShader = pel::AssetLibrary::load<pel::gpu::ComputeShader>("shaders/ocean/textures_merger.glsl");
+    generator.batchedFFT = batched;
     scene.begin();
     generator.SetWaveSettings(3);
 
@@ -207,12 +234,15 @@ void oceanFrame(int frames)
     double gpuTime = 0;
     for (const GpuTimer& timer : timers) gpuTime += timer.seconds();
 
-    const int perCascade = 1 + 4 * (2 * 8 + 1) + 1;
-    std::printf("Ocean frame: N = 256, three cascades, High preset, %d frames\n", frames);
+    std::printf("Ocean frame: N = 256, three cascades, High preset, %s FFT path, %d frames\n", batched ? "batched" : "stage", frames);
     std::printf("  GPU time per frame (timer query)   %8.2f ms\n", 1e3 * gpuTime / frames);
     std::printf("  CPU time to issue it               %8.2f ms (worst %.2f ms)\n", 1e3 * issue / frames, 1e3 * worstIssue);
-    std::printf("  compute dispatches per frame       %8.1f (fixed by the design: 3 x (1 + 4 x 17 + 1) = %d), plus 6 mip chains\n",
-                static_cast<double>(dispatches.count) / frames, 3 * perCascade);
+    if (batched)
+        std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, rows, columns, merge) = 12), plus 6 mip chains\n",
+                    static_cast<double>(dispatches.count) / frames);
+    else
+        std::printf("  compute dispatches per frame       %8.1f (3 x (1 + 4 x 17 + 1) = 210), plus 6 mip chains\n",
+                    static_cast<double>(dispatches.count) / frames);
     std::printf("  readbacks in flight at most        %8d (one requested per frame, each arriving at a later frame's poll)\n",
                 pendingMax);
     std::printf("  poll that takes the arrived copies %8.3f ms per frame (worst %.3f ms): no frame waits for the GPU\n",
@@ -292,7 +322,9 @@ int main(int argc, char** argv)
     std::printf("ocean_bench on %s\n\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     fftAgainstFftw(transforms);
     std::printf("\n");
-    oceanFrame(frames);
+    oceanFrame(frames, false);
+    std::printf("\n");
+    oceanFrame(frames, true);
     std::printf("\n");
     clipmapCounts();
     std::printf("\n");

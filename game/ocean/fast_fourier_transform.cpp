@@ -1,7 +1,9 @@
-// The GPU FFT's pass sequence: the lookup table once, then per transform 2 log N stage dispatches
-// with alternating PingPong, an optional sign pass and an optional normalisation.
+// The GPU FFT's pass sequences: the lookup table once; then per transform either 2 log N stage
+// dispatches with alternating PingPong, an optional sign pass and an optional normalisation, or the
+// batched rows and columns dispatches with the sign pass and normalisation folded into the columns.
 #include "game/ocean/fast_fourier_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gpu/gpu_error.h"
@@ -24,10 +26,13 @@ FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::C
         throw pel::gpu::GpuError("FastFourierTransform: the size must be a power of two of at least 16, found " + std::to_string(size));
     if (!fftShader_) throw pel::gpu::GpuError("FastFourierTransform: no FFT shader");
 
-    const char* properties[] = {"PrecomputeBuffer", "PrecomputedData", "Buffer0", "Buffer1", "Size", "Step", "PingPong"};
+    const char* properties[PropertyCount] = {"PrecomputeBuffer", "PrecomputedData", "Buffer0", "Buffer1", "Size",
+                                             "Step", "PingPong", "Radix", "Inverse", "PermuteOutput", "ScaleOutput",
+                                             "Field0", "Field1", "Field2", "Field3"};
     for (std::size_t i = 0; i < ids_.size(); ++i) ids_[i] = pel::gpu::propertyId(properties[i]);
-    const char* kernels[] = {"PrecomputeTwiddleFactorsAndInputIndices", "HorizontalStepFFT", "VerticalStepFFT",
-                             "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale"};
+    const char* kernels[KernelCount] = {"PrecomputeTwiddleFactorsAndInputIndices", "HorizontalStepFFT", "VerticalStepFFT",
+                                        "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale",
+                                        "RowsFFT", "ColumnsFFT"};
     for (std::size_t i = 0; i < kernels_.size(); ++i) kernels_[i] = fftShader_->findKernel(kernels[i]);
 
     pel::gpu::TextureDesc desc;
@@ -46,11 +51,21 @@ FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::C
 
 void FastFourierTransform::FFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput)
 {
+    if (batches()) {
+        runBatched({&input, 1}, false, false, false);
+        if (!outputToInput) pel::gpu::copyTexture(*input, *buffer);
+        return;
+    }
     runStages(kernels_[Horizontal], kernels_[Vertical], input, buffer, outputToInput);
 }
 
 void FastFourierTransform::IFFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput, bool scale, bool permute)
 {
+    if (batches()) {
+        runBatched({&input, 1}, true, scale, permute);
+        if (!outputToInput) pel::gpu::copyTexture(*input, *buffer);
+        return;
+    }
     runStages(kernels_[HorizontalInverse], kernels_[VerticalInverse], input, buffer, outputToInput);
     const TexturePtr& result = outputToInput ? input : buffer;
     if (permute) {
@@ -61,6 +76,18 @@ void FastFourierTransform::IFFT2D(const TexturePtr& input, const TexturePtr& buf
         fftShader_->setInt(ids_[SizeProperty], size_);
         dispatchOver(kernels_[ScaleKernel], result);
     }
+}
+
+void FastFourierTransform::IFFT2DFields(std::span<const TexturePtr> fields, const TexturePtr& buffer, bool scale, bool permute)
+{
+    if (fields.size() > static_cast<std::size_t>(MAX_BATCHED_FIELDS))
+        throw pel::gpu::GpuError("FastFourierTransform: at most " + std::to_string(MAX_BATCHED_FIELDS) + " fields at once, given " +
+                                 std::to_string(fields.size()));
+    if (batches()) {
+        runBatched(fields, true, scale, permute);
+        return;
+    }
+    for (const TexturePtr& field : fields) IFFT2D(field, buffer, true, scale, permute);
 }
 
 FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int size, TextureFormat format, bool useMips,
@@ -101,6 +128,25 @@ void FastFourierTransform::runStages(int horizontalKernel, int verticalKernel, c
     // placement stays correct whatever the count.
     if (pingPong && outputToInput) pel::gpu::copyTexture(*buffer, *input);
     if (!pingPong && !outputToInput) pel::gpu::copyTexture(*input, *buffer);
+}
+
+void FastFourierTransform::runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute)
+{
+    if (fields.empty()) return;
+    pel::gpu::ComputeShader& shader = *fftShader_;
+    shader.setInt(ids_[SizeProperty], size_);
+    shader.setInt(ids_[RadixProperty], radix);
+    shader.setBool(ids_[InverseProperty], inverse);
+    shader.setBool(ids_[PermuteOutput], permute);
+    shader.setBool(ids_[ScaleOutput], scale);
+    const auto count = static_cast<int>(fields.size());
+    for (int kernel : {kernels_[Rows], kernels_[Columns]}) {
+        shader.setTexture(kernel, ids_[PrecomputedData], precomputedData_);
+        // Slots past the last field are never touched (z stops short of them) but must be bound.
+        for (int slot = 0; slot < MAX_BATCHED_FIELDS; ++slot)
+            shader.setTexture(kernel, ids_[Field0 + slot], fields[static_cast<std::size_t>(std::min(slot, count - 1))]);
+        shader.dispatch(kernel, size_, 1, count);
+    }
 }
 
 void FastFourierTransform::dispatchOver(int kernel, const TexturePtr& target)

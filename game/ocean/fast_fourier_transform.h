@@ -1,9 +1,12 @@
-// FastFourierTransform: 2D FFTs of square complex textures (two float channels) on the GPU, one
-// radix-2 stage per dispatch along rows then columns, with a lookup texture of twiddle factors and
-// butterfly inputs computed once. One instance serves every wave cascade.
+// FastFourierTransform: 2D FFTs of square complex textures (two float channels) on the GPU, with a
+// lookup texture of twiddle factors and butterfly inputs computed once. Two paths: the stage path,
+// one radix-2 stage per dispatch along rows then columns; and the batched path, one dispatch for
+// all rows and one for all columns, each workgroup transforming a whole line in shared memory, up
+// to four textures at once. One instance serves every wave cascade.
 #pragma once
 
 #include <array>
+#include <span>
 #include <memory>
 #include <string>
 
@@ -19,6 +22,16 @@ public:
 
     using TexturePtr = std::shared_ptr<pel::gpu::RenderTexture>;
 
+    // The longest line the batched kernels hold in shared memory; larger sizes take the stage path.
+    static constexpr int MAX_BATCHED_SIZE = 1024;
+    static constexpr int MAX_BATCHED_FIELDS = 4;
+
+    enum class Path { Stages, Batched };
+    // Which kernels the transforms run.
+    Path path = Path::Stages;
+    // The batched path's stage radix: 16 (fewest passes over shared memory) or 4.
+    int radix = 16;
+
     // size: N, a power of two of at least 16. Fills the lookup texture (needs a GL context).
     FastFourierTransform(int size, std::shared_ptr<pel::gpu::ComputeShader> fftShader);
 
@@ -27,6 +40,13 @@ public:
     void FFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput);
     // permute multiplies by (-1)^(x+y) (a spectrum centred on N/2); scale divides by N^2.
     void IFFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput, bool scale, bool permute);
+
+    // Inverse transforms of up to four fields, each in place: one rows and one columns dispatch on
+    // the batched path; on the stage path IFFT2D of each in turn, with buffer as scratch.
+    void IFFT2DFields(std::span<const TexturePtr> fields, const TexturePtr& buffer, bool scale, bool permute);
+
+    // Whether the transforms take the batched path (chosen, and the size fits).
+    bool batches() const { return path == Path::Batched && size_ <= MAX_BATCHED_SIZE; }
 
     // Square storage texture: linear, trilinear, repeat, no anisotropic filtering; mips present but
     // never made automatically.
@@ -37,19 +57,23 @@ public:
     const TexturePtr& precomputedData() const { return precomputedData_; }
 
 private:
-    enum Kernel { Precompute, Horizontal, Vertical, HorizontalInverse, VerticalInverse, PermuteKernel, ScaleKernel };
-    enum Property { PrecomputeBuffer, PrecomputedData, Buffer0, Buffer1, SizeProperty, StepProperty, PingPong };
+    enum Kernel { Precompute, Horizontal, Vertical, HorizontalInverse, VerticalInverse, PermuteKernel, ScaleKernel, Rows, Columns, KernelCount };
+    enum Property {
+        PrecomputeBuffer, PrecomputedData, Buffer0, Buffer1, SizeProperty, StepProperty, PingPong,
+        RadixProperty, InverseProperty, PermuteOutput, ScaleOutput, Field0, Field1, Field2, Field3, PropertyCount
+    };
 
     // The 2 log N butterfly stages, then the copy that leaves the result where it was asked for.
     void runStages(int horizontalKernel, int verticalKernel, const TexturePtr& input, const TexturePtr& buffer, bool outputToInput);
     void dispatchOver(int kernel, const TexturePtr& target);
+    void runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute);
 
     int size_;
     int logSize_;
     std::shared_ptr<pel::gpu::ComputeShader> fftShader_;
     TexturePtr precomputedData_;
-    std::array<int, 7> kernels_{};
-    std::array<int, 7> ids_{};
+    std::array<int, KernelCount> kernels_{};
+    std::array<int, PropertyCount> ids_{};
 };
 
 }

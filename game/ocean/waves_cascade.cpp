@@ -1,4 +1,4 @@
-// WavesCascade: the initial-spectrum passes, and per frame the amplitudes, four inverse FFTs, the merge
+// WavesCascade: the initial-spectrum passes, and per frame the amplitudes, the four fields' inverse FFTs, the merge
 // into the result textures and their mip chains.
 #include "game/ocean/waves_cascade.h"
 
@@ -42,6 +42,7 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
     dyDxz_ = create(TextureFormat::RG32F, false, "Dy_Dxz");
     dyxDyz_ = create(TextureFormat::RG32F, false, "Dyx_Dyz");
     dxxDzz_ = create(TextureFormat::RG32F, false, "Dxx_Dzz");
+    fields_ = {dxDz_, dyDxz_, dyxDyz_, dxxDzz_};
 }
 
 void WavesCascade::CalculateInitials(WavesSettings& wavesSettings, float lengthScale, float cutoffLow, float cutoffHigh)
@@ -78,7 +79,7 @@ void WavesCascade::CalculateWavesAtTime(float time)
     amplitudes.setFloat(ids_[Time], time);
     amplitudes.dispatch(kernel, groups(), groups(), 1);
 
-    for (const TexturePtr* field : {&dxDz_, &dyDxz_, &dyxDyz_, &dxxDzz_}) fft_->IFFT2D(*field, buffer_, true, false, true);
+    fft_->IFFT2DFields(fields_, buffer_, false, true);
 
     pel::gpu::ComputeShader& merger = *texturesMergerShader_;
     const int fill = kernels_[FillResultKernel];

@@ -57,6 +57,8 @@ private:
     std::shared_ptr<pel::gpu::ComputeBuffer> paramsBuffer_;
     TexturePtr initialSpectrum_, precomputedData_, displacement_, derivatives_, turbulence_;
     TexturePtr buffer_, dxDz_, dyDxz_, dyxDyz_, dxxDzz_;
+    // The four packed fields in transform order.
+    std::array<TexturePtr, 4> fields_;
     std::array<int, 4> kernels_{};
     std::array<int, PropertyCount> ids_{};
 };

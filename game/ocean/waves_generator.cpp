@@ -49,6 +49,7 @@ void WavesGenerator::update()
     // draw needs none of this GPU work.
     if (!pel::RenderSystem::drawsThisFrame()) return;
     if (alwaysRecalculateInitials) InitialiseCascades();
+    fft_->path = batchedFFT ? FastFourierTransform::Path::Batched : FastFourierTransform::Path::Stages;
     auto t = static_cast<float>(pel::Time::time());
     cascade0->CalculateWavesAtTime(t);
     cascade1->CalculateWavesAtTime(t);
@@ -198,6 +199,7 @@ void WavesGenerator::reflect(pel::Reflector<WavesGenerator>& r)
         .field("wavesSettingsArray", &WavesGenerator::wavesSettingsArray)
         .field("wavesSettings", &WavesGenerator::wavesSettings)
         .field("alwaysRecalculateInitials", &WavesGenerator::alwaysRecalculateInitials)
+        .field("batchedFFT", &WavesGenerator::batchedFFT)
         .field("lengthScale0", &WavesGenerator::lengthScale0)
         .field("lengthScale1", &WavesGenerator::lengthScale1)
         .field("lengthScale2", &WavesGenerator::lengthScale2)

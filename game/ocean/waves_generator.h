@@ -25,6 +25,8 @@ public:
     pel::List<pel::Asset<WavesSettings>> wavesSettingsArray;
     pel::Asset<WavesSettings> wavesSettings;
     bool alwaysRecalculateInitials = false;
+    // The FFT's batched path (two dispatches per cascade's four fields) rather than its stage path.
+    bool batchedFFT = true;
     float lengthScale0 = 250;
     float lengthScale1 = 17;
     float lengthScale2 = 5;

@@ -1,6 +1,7 @@
 // Radix-2 FFT of square complex textures (rg32f: real, imaginary): a lookup table of twiddle factors
 // and butterfly inputs per stage, one kernel dispatch per stage and axis, ping-ponging between
 // Buffer0 and Buffer1, and the sign pass that recentres a spectrum whose zero frequency sits at N/2.
+// Beside them the batched kernels RowsFFT and ColumnsFFT (fft_lines.glsl).
 #include "complex.glsl"
 
 uniform int Size;
@@ -13,6 +14,8 @@ layout(rgba32f) uniform image2D PrecomputeBuffer;
 layout(rgba32f) uniform image2D PrecomputedData;
 layout(rg32f) uniform image2D Buffer0;
 layout(rg32f) uniform image2D Buffer1;
+
+#include "fft_lines.glsl"
 
 int reverseBits(int value, int bits)
 {
@@ -108,4 +111,18 @@ void main()
 {
     ivec2 id = ivec2(gl_GlobalInvocationID.xy);
     imageStore(Buffer0, id, vec4(imageLoad(Buffer0, id).xy / float(Size * Size), 0.0, 0.0));
+}
+
+#pragma kernel RowsFFT
+layout(local_size_x = 16) in;
+void main()
+{
+    transformLine(true);
+}
+
+#pragma kernel ColumnsFFT
+layout(local_size_x = 16) in;
+void main()
+{
+    transformLine(false);
 }

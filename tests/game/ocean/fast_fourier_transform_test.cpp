@@ -1,5 +1,6 @@
 // The GPU FFT: against FFTW on random data, forward then inverse, a spectral delta becoming a plane
-// wave, and the pass sequence (PingPong, Step, dispatch counts and sizes, where the result lands).
+// wave, and the pass sequence (PingPong, Step, dispatch counts and sizes, where the result lands);
+// the batched path against FFTW and the stage path, several fields at once, and its fallback.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +136,100 @@ TEST_F(OceanFft, PassSequenceForN256)
     ASSERT_EQ(log.size(), 16u);
     EXPECT_EQ(log[0].kernel, "HorizontalStepFFT");
     EXPECT_EQ(log[15].kernel, "VerticalStepFFT");
+}
+
+std::shared_ptr<pel::gpu::RenderTexture> scratch(int n)
+{
+    return FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false);
+}
+
+TEST_F(OceanFft, BatchedPathMatchesFftwAndTheStagePath)
+{
+    test::Fftw fftw;
+    ASSERT_TRUE(fftw.available()) << test::Fftw::missing();
+    auto shader = test::oceanShader("fft.glsl");
+    // Radix 16: 64 = 16 x 4, 256 = 16 x 16, 1024 = 16 x 16 x 4, 32 = 16 x 2; radix 4: 4^3, 4^4, 4^5, 4 x 4 x 2.
+    for (int n : {32, 64, 256, 1024}) {
+        FastFourierTransform fft(n, shader);
+        auto data = randomComplex(n, static_cast<unsigned>(n));
+        for (bool inverse : {false, true}) {
+            auto transform = [&] {
+                auto input = test::complexTexture(n, data, "input");
+                if (inverse)
+                    fft.IFFT2D(input, scratch(n), true, false, false);
+                else
+                    fft.FFT2D(input, scratch(n), true);
+                return test::readComplex(*input);
+            };
+            fft.path = FastFourierTransform::Path::Stages;
+            std::vector<Complex> stages = transform();
+            std::vector<Complex> reference = fftw.transform(n, data, inverse ? FFTW_BACKWARD : FFTW_FORWARD);
+            fft.path = FastFourierTransform::Path::Batched;
+            for (int radix : {16, 4}) {
+                SCOPED_TRACE("N = " + std::to_string(n) + ", radix " + std::to_string(radix) + (inverse ? ", inverse" : ", forward"));
+                fft.radix = radix;
+                std::vector<Complex> batched = transform();
+                EXPECT_LT(test::relativeDifference(batched, reference), 1e-4);
+                EXPECT_LT(test::relativeDifference(batched, stages), 1e-4);
+            }
+        }
+    }
+}
+
+TEST_F(OceanFft, BatchedFieldsTakeTwoDispatchesAndMatchOneByOneStageTransforms)
+{
+    const int n = 64;
+    auto shader = test::oceanShader("fft.glsl");
+    FastFourierTransform fft(n, shader);
+    std::vector<std::vector<Complex>> data;
+    for (unsigned seed = 0; seed < 3; ++seed) data.push_back(randomComplex(n, 20 + seed));
+
+    // Sign pass and normalisation folded into the column store, against the stage path's own passes.
+    for (bool scale : {false, true}) {
+        SCOPED_TRACE(scale ? "scaled" : "unscaled");
+        std::vector<FastFourierTransform::TexturePtr> stageFields, batchedFields;
+        for (const auto& values : data) {
+            stageFields.push_back(test::complexTexture(n, values, "stage"));
+            batchedFields.push_back(test::complexTexture(n, values, "batched"));
+        }
+        fft.path = FastFourierTransform::Path::Stages;
+        fft.IFFT2DFields(stageFields, scratch(n), scale, true);
+        fft.path = FastFourierTransform::Path::Batched;
+        int dispatches = 0;
+        shader->onDispatch = [&](int, int x, int y, int z) {
+            ++dispatches;
+            EXPECT_EQ(x, n) << "a workgroup per line";
+            EXPECT_EQ(y, 1);
+            EXPECT_EQ(z, 3);
+        };
+        fft.IFFT2DFields(batchedFields, scratch(n), scale, true);
+        shader->onDispatch = nullptr;
+        EXPECT_EQ(dispatches, 2);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            EXPECT_LT(test::relativeDifference(test::readComplex(*batchedFields[i]), test::readComplex(*stageFields[i])), 1e-4)
+                << "field " << i;
+    }
+
+    std::vector<FastFourierTransform::TexturePtr> tooMany(5, scratch(n));
+    EXPECT_THROW(fft.IFFT2DFields(tooMany, scratch(n), false, true), pel::gpu::GpuError);
+}
+
+TEST_F(OceanFft, BatchedPathLeavesTheResultWhereAskedAndFallsBackForLongLines)
+{
+    test::Fftw fftw;
+    ASSERT_TRUE(fftw.available()) << test::Fftw::missing();
+    const int n = 64;
+    FastFourierTransform fft(n, test::oceanShader("fft.glsl"));
+    fft.path = FastFourierTransform::Path::Batched;
+    auto data = randomComplex(n, 3);
+    auto input = test::complexTexture(n, data, "input");
+    auto buffer = scratch(n);
+    fft.IFFT2D(input, buffer, false, false, false);
+    EXPECT_LT(test::relativeDifference(test::readComplex(*buffer), fftw.transform(n, data, FFTW_BACKWARD)), 1e-4);
+
+    FastFourierTransform large(2 * FastFourierTransform::MAX_BATCHED_SIZE, test::oceanShader("fft.glsl"));
+    large.path = FastFourierTransform::Path::Batched;
+    EXPECT_FALSE(large.batches()) << "a line longer than the shared memory holds takes the stage path";
 }
 
 TEST_F(OceanFft, SizeThatIsNoPowerOfTwoIsRefused)

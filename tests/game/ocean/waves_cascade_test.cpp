@@ -1,6 +1,6 @@
 // One wave cascade on the GPU: the height variance equals the spectrum's energy (deep and shallow
 // water, several spreads), a single wave runs along its wave vector and a positive lambda sharpens
-// its crest, and a repeated time gives the same surface.
+// its crest, a repeated time gives the same surface, and both FFT paths give the same surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -193,6 +193,30 @@ TEST_F(OceanCascade, SameTimeGivesTheSameSurface)
     c.cascade->CalculateWavesAtTime(3.25f);
     EXPECT_EQ(c.read(c.cascade->Displacement()), first);
     EXPECT_EQ(c.read(c.cascade->Derivatives()), firstDerivatives);
+}
+TEST_F(OceanCascade, BothFftPathsGiveTheSameDisplacementAndDerivatives)
+{
+    const int n = 64;
+    Cascade c(n, [](int x, int y) { return pel::Vec2(std::sin(x * 1.3f + y), std::cos(y * 2.1f - x)); });
+    WavesSettings s = preset(1000, 0.5f, 0.3f, 30);
+    c.cascade->CalculateInitials(s, 80, 0.0001f, 9999);
+    std::vector<float> results[2][2];
+    for (auto path : {FastFourierTransform::Path::Stages, FastFourierTransform::Path::Batched}) {
+        c.fft->path = path;
+        c.cascade->CalculateWavesAtTime(2.5f);
+        int i = path == FastFourierTransform::Path::Batched;
+        results[i][0] = c.read(c.cascade->Displacement());
+        results[i][1] = c.read(c.cascade->Derivatives());
+    }
+    for (int field = 0; field < 2; ++field) {
+        double largest = 0, difference = 0;
+        for (std::size_t i = 0; i < results[0][field].size(); ++i) {
+            largest = std::max(largest, std::abs(static_cast<double>(results[0][field][i])));
+            difference = std::max(difference, std::abs(static_cast<double>(results[1][field][i] - results[0][field][i])));
+        }
+        EXPECT_GT(largest, 0.0);
+        EXPECT_LT(difference, 1e-4 * largest) << (field == 0 ? "displacement" : "derivatives");
+    }
 }
 
 }
