@@ -25,9 +25,10 @@ void FrameLoop::shutdown()
 
 std::unique_ptr<Scene> FrameLoop::build(const std::string& sceneName, std::string& error)
 {
+    // Whatever a broken file makes a loader throw, the game goes on with the scene it has.
     try {
         return loadSceneFile(sceneName);
-    } catch (const SceneError& e) {
+    } catch (const std::exception& e) {
         error = e.what();
         return nullptr;
     }

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/scene/asset.h"
 #include "engine/scene/canonical_json.h"
+#include "engine/scene/field_types.h"
+#include "engine/scene/json_file.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
@@ -50,7 +51,7 @@ int checkScenes()
         ++scenes;
         try {
             loadSceneFile(nameWithin(root / "scenes", file));
-        } catch (const SceneError& e) {
+        } catch (const std::exception& e) {
             logLine(e.what());
             ++failures;
         }
@@ -60,25 +61,31 @@ int checkScenes()
         Scene scratch("prefab check");
         try {
             loadPrefabInto(scratch, nameWithin(root / "prefabs", file));
-        } catch (const SceneError& e) {
+        } catch (const std::exception& e) {
             logLine(e.what());
             ++failures;
         }
     }
     for (const auto& file : jsonFilesUnder(root / "data")) {
-        std::ifstream in(file);
-        auto document = nlohmann::json::parse(in, nullptr, false);
-        std::string typeName = document.is_object() ? document.value("type", "") : "";
-        const TypeInfo* info = TypeRegistry::find(typeName);
+        nlohmann::json document;
+        std::string reason;
+        if (!readJsonFile(file.string(), document, reason)) {
+            logLine(file.string(), ": ", reason);
+            ++failures;
+            continue;
+        }
+        const auto type = document.is_object() ? document.find("type") : document.end();
+        const TypeInfo* info = type != document.end() && type->is_string() ? TypeRegistry::find(type->get<std::string>()) : nullptr;
         if (!info || info->isComponent) {
-            logLine(file.string(), ": a data record needs \"type\" naming a record type, found '", typeName, "'");
+            logLine(file.string(), ": a data record needs \"type\" naming a record type, found ",
+                    type != document.end() ? detail::describeJson(*type) : std::string("none"));
             ++failures;
             continue;
         }
         ++records;
         try {
             AssetLibrary::loadUntyped(info->type, fs::relative(file, root).generic_string());
-        } catch (const AssetError& e) {
+        } catch (const std::exception& e) {
             logLine(file.string(), ": ", e.what());
             ++failures;
         }

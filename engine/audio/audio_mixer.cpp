@@ -23,7 +23,7 @@ std::shared_ptr<AudioMixer> loadMixer(const std::string& name, const std::string
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw AssetError("audio mixer '" + name + "': not valid JSON (" + path + "): " + e.what());
     }
     auto fail = [&](const std::string& where, const std::string& what) {

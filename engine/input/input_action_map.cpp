@@ -176,7 +176,7 @@ std::shared_ptr<InputActionAsset> InputActionAsset::parseText(const std::string&
     nlohmann::json data;
     try {
         data = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw AssetError(source + ": not valid JSON: " + e.what());
     }
     return parse(data, source);

@@ -125,7 +125,7 @@ std::shared_ptr<Material> Material::load(const std::string& name, const std::str
     nlohmann::json data;
     try {
         data = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw AssetError(where + "not valid JSON: " + e.what());
     }
     if (!data.is_object() || data.value("type", "") != "Material") throw AssetError(where + "expected \"type\": \"Material\"");

@@ -2,10 +2,9 @@
 #include "engine/scene/asset.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "engine/scene/json_file.h"
 #include "engine/scene/reflection.h"
 
 namespace pel {
@@ -29,16 +28,16 @@ Library& library()
 
 std::shared_ptr<void> loadRecord(const TypeInfo& info, const std::string& name, const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) throw AssetError("no asset '" + name + "' (no file " + path + ")");
     nlohmann::json data;
-    try {
-        data = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError("asset '" + name + "': not valid JSON: " + e.what());
+    std::string error;
+    if (!readJsonFile(path, data, error)) {
+        if (error == "no such file") throw AssetError("no asset '" + name + "' (no file " + path + ")");
+        throw AssetError("asset '" + name + "': " + error);
     }
-    if (!data.is_object() || data.value("type", "") != info.name)
-        throw AssetError("asset '" + name + "': expected \"type\": \"" + info.name + "\"");
+    const std::string* type = data.is_object() && data.contains("type") && data["type"].is_string()
+                                  ? &data["type"].get_ref<const std::string&>()
+                                  : nullptr;
+    if (!type || *type != info.name) throw AssetError("asset '" + name + "': expected \"type\": \"" + info.name + "\"");
     auto record = info.createRecord();
     RecordLoadContext context;
     try {
@@ -60,8 +59,8 @@ std::shared_ptr<void> AssetLibrary::loadUntyped(std::type_index type, const std:
     auto& lib = library();
     auto key = std::make_pair(type, name);
     if (auto it = lib.cache.find(key); it != lib.cache.end()) return it->second;
-    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
-        throw AssetError("no asset '" + name + "' (asset names are paths inside the assets folder)");
+    if (std::string problem = assetNameProblem(name); !problem.empty())
+        throw AssetError("no asset '" + detail::printable(name) + "' (" + problem + ")");
     std::string path = pathOf(name);
     std::shared_ptr<void> data;
     if (auto it = lib.loaders.find(type); it != lib.loaders.end()) {
@@ -88,10 +87,12 @@ std::string AssetLibrary::pathOf(const std::string& name)
 {
     // A root set for a test or a mod falls back on the game's own assets for what it does not hold
     // (the engine's shaders, fonts...).
+    // The error_code forms: a name too long for the file system is simply not there.
+    std::error_code ec;
     std::string path = root() + "/" + name;
-    if (root() != PELAGORA_ASSET_DIR && !std::filesystem::exists(path)) {
+    if (root() != PELAGORA_ASSET_DIR && !std::filesystem::exists(path, ec)) {
         std::string builtIn = std::string(PELAGORA_ASSET_DIR) + "/" + name;
-        if (std::filesystem::exists(builtIn)) return builtIn;
+        if (std::filesystem::exists(builtIn, ec)) return builtIn;
     }
     return path;
 }

@@ -2,6 +2,7 @@
 // object paths, assets, nested records and event bindings.
 #include "engine/scene/field_types.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace pel {
@@ -15,14 +16,45 @@ namespace detail {
 
 std::string describeJson(const nlohmann::json& value)
 {
-    std::string text = value.dump();
+    // Texts that did not come from a parser (names from the command line) may not be UTF-8.
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (text.size() > 60) text = text.substr(0, 57) + "...";
     return text;
+}
+
+std::string printable(std::string_view text)
+{
+    std::string out;
+    for (unsigned char c : text.substr(0, 120)) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > 120) out += "...";
+    return out;
 }
 
 void throwExpected(const char* expected, const nlohmann::json& found)
 {
     throw FieldError(std::string("expected ") + expected + ", found " + describeJson(found));
+}
+
+int readInt(const nlohmann::json& value)
+{
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return value.get<int>();
+    } else if (value.is_number_integer()) {
+        auto v = value.get<std::int64_t>();
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+    } else {
+        throwExpected("a whole number", value);
+    }
+    throwExpected("a whole number from -2147483648 to 2147483647", value);
 }
 
 double readDouble(const nlohmann::json& value)
@@ -36,7 +68,13 @@ double readDouble(const nlohmann::json& value)
     throwExpected("a number", value);
 }
 
-float readFloat(const nlohmann::json& value) { return static_cast<float>(readDouble(value)); }
+float readFloat(const nlohmann::json& value)
+{
+    double v = readDouble(value);
+    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+        throwExpected("a number a float can hold (up to 3.4e38; \"Infinity\" for infinity)", value);
+    return static_cast<float>(v);
+}
 
 nlohmann::json writeFloat(double value)
 {
@@ -79,7 +117,7 @@ Color readColor(const nlohmann::json& value)
 
 AnimationCurve readCurve(const nlohmann::json& value)
 {
-    if (!value.is_object() || !value.contains("keys") || !value["keys"].is_array())
+    if (!value.is_object() || value.size() != 1 || !value.contains("keys") || !value["keys"].is_array())
         throwExpected("a curve {\"keys\": [[time, value], ...]}", value);
     const auto& list = value["keys"];
     std::vector<CurveKey> keys;
@@ -135,7 +173,11 @@ void readRecordInto(const TypeInfo& info, void* record, const nlohmann::json& va
 {
     if (!value.is_object()) throwExpected(("a " + info.name + " record").c_str(), value);
     for (auto it = value.begin(); it != value.end(); ++it) {
-        if (it.key() == "type") continue;
+        if (it.key() == "type") {
+            if (!it->is_string() || it->get_ref<const std::string&>() != info.name)
+                throw FieldError("type: expected \"" + info.name + "\", found " + describeJson(*it));
+            continue;
+        }
         const FieldInfo* field = info.field(it.key());
         if (!field) throw FieldError(it.key() + ": " + info.name + " has no such field");
         try {
@@ -160,7 +202,32 @@ std::shared_ptr<void> readAsset(const nlohmann::json& value, std::type_index typ
         return AssetLibrary::loadUntyped(type, value.get<std::string>());
     } catch (const AssetError& e) {
         throw FieldError(e.what());
+    } catch (const nlohmann::json::exception& e) {
+        // An asset loader of another module that let its parser's error through.
+        throw FieldError("asset '" + value.get<std::string>() + "': " + e.what());
     }
+}
+
+namespace {
+
+int readIntArg(const nlohmann::json& a, const std::string& where)
+{
+    try {
+        return readInt(a);
+    } catch (const FieldError& e) {
+        throw FieldError(where + ": arg: " + e.what());
+    }
+}
+
+float readFloatArg(const nlohmann::json& a, const std::string& where)
+{
+    try {
+        return readFloat(a);
+    } catch (const FieldError& e) {
+        throw FieldError(where + ": arg: " + e.what());
+    }
+}
+
 }
 
 void readEvent(const nlohmann::json& value, Event& event, LoadContext& context)
@@ -172,6 +239,11 @@ void readEvent(const nlohmann::json& value, Event& event, LoadContext& context)
         std::string where = "[" + std::to_string(i) + "]: ";
         if (!b.is_object() || !b.contains("target") || !b.contains("call") || !b["call"].is_string())
             throw FieldError(where + "expected {\"target\": path, \"call\": \"Type.operation\"}, found " + describeJson(b));
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (it.key() != "target" && it.key() != "call" && it.key() != "arg" && it.key() != "dynamic")
+                throw FieldError(where + "unknown key '" + it.key() + "'");
+        if (b.contains("dynamic") && !b["dynamic"].is_boolean())
+            throw FieldError(where + "dynamic: expected true or false, found " + describeJson(b["dynamic"]));
         EventBinding binding;
         GameObject* target = readObjectPath(b["target"], context);
         if (!target) throw FieldError(where + "a binding needs a target object");
@@ -198,8 +270,8 @@ void readEvent(const nlohmann::json& value, Event& event, LoadContext& context)
             if (!fits)
                 throw FieldError(where + call + " takes " + argKindName(kind) + ", found " + describeJson(a));
             switch (kind) {
-            case ArgKind::Int: binding.argument = a.get<int>(); break;
-            case ArgKind::Float: binding.argument = a.get<float>(); break;
+            case ArgKind::Int: binding.argument = readIntArg(a, where + call); break;
+            case ArgKind::Float: binding.argument = readFloatArg(a, where + call); break;
             case ArgKind::Bool: binding.argument = a.get<bool>(); break;
             case ArgKind::Text: binding.argument = a.get<std::string>(); break;
             case ArgKind::Object: binding.argument = Ref<GameObject>(readObjectPath(a, context)); break;

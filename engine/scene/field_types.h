@@ -29,7 +29,12 @@ struct EnumNames;
 namespace detail {
 
 std::string describeJson(const nlohmann::json& value);
+// The text with control characters (NUL included) written as \xNN and cut after 120 bytes, for messages.
+std::string printable(std::string_view text);
 [[noreturn]] void throwExpected(const char* expected, const nlohmann::json& found);
+// Numbers that the field cannot hold (4294967297 for an int, 1e39 for a float) are refused, not wrapped
+// or turned into infinity; infinity is written "Infinity".
+int readInt(const nlohmann::json& value);
 float readFloat(const nlohmann::json& value);
 double readDouble(const nlohmann::json& value);
 nlohmann::json writeFloat(double value);
@@ -73,8 +78,7 @@ struct FieldTraits<int> : detail::PlainCopy<int> {
     static std::string kind() { return "int"; }
     static void read(const nlohmann::json& v, int& f, LoadContext&)
     {
-        if (!v.is_number_integer()) detail::throwExpected("a whole number", v);
-        f = v.get<int>();
+        f = detail::readInt(v);
     }
     static nlohmann::json write(const int& f) { return f; }
 };
@@ -204,6 +208,7 @@ struct FieldTraits<Ref<GameObject>> {
         f = detail::readObjectPath(v, context);
     }
     static nlohmann::json write(const Ref<GameObject>& f) { return f ? nlohmann::json(f->path()) : nlohmann::json(); }
+    static bool isSet(const Ref<GameObject>& f) { return static_cast<bool>(f); }
     static void copy(const Ref<GameObject>& source, Ref<GameObject>& target, const CopyContext& context)
     {
         target = static_cast<GameObject*>(context.map(source.get()));
@@ -228,6 +233,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     {
         return f ? nlohmann::json(f->gameObject().path()) : nlohmann::json();
     }
+    static bool isSet(const Ref<T>& f) { return static_cast<bool>(f); }
     static void copy(const Ref<T>& source, Ref<T>& target, const CopyContext& context)
     {
         target = static_cast<T*>(static_cast<Component*>(context.map(source.get())));
@@ -243,9 +249,11 @@ struct FieldTraits<Asset<T>> : detail::PlainCopy<Asset<T>> {
             f = Asset<T>();
             return;
         }
-        f = Asset<T>(std::static_pointer_cast<T>(detail::readAsset(v, typeid(T))), v.get<std::string>());
+        auto data = std::static_pointer_cast<T>(detail::readAsset(v, typeid(T)));
+        f = Asset<T>(std::move(data), v.get<std::string>());
     }
     static nlohmann::json write(const Asset<T>& f) { return f ? nlohmann::json(f.name()) : nlohmann::json(); }
+    static bool isSet(const Asset<T>& f) { return static_cast<bool>(f); }
 };
 
 template <>
@@ -269,6 +277,17 @@ struct FieldTraits<T> : detail::PlainCopy<T> {
     static nlohmann::json write(const T& f) { return detail::writeRecord(detail::recordInfo(typeid(T)), &f); }
 };
 
+namespace detail {
+template <class T>
+auto isSetOf() -> bool (*)(const void*)
+{
+    if constexpr (requires(const T& f) { FieldTraits<T>::isSet(f); })
+        return [](const void* f) { return FieldTraits<T>::isSet(*static_cast<const T*>(f)); };
+    else
+        return nullptr;
+}
+}
+
 template <class T>
 const FieldCodec& codecFor()
 {
@@ -278,7 +297,8 @@ const FieldCodec& codecFor()
         [](const void* f) { return FieldTraits<T>::write(*static_cast<const T*>(f)); },
         [](const void* s, void* d, const CopyContext& c) {
             FieldTraits<T>::copy(*static_cast<const T*>(s), *static_cast<T*>(d), c);
-        }};
+        },
+        detail::isSetOf<T>()};
     return codec;
 }
 

@@ -3,6 +3,7 @@
 // scripts and the scene validator all read it.
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ struct FieldCodec {
     void (*read)(const nlohmann::json& value, void* field, LoadContext& context);
     nlohmann::json (*write)(const void* field);
     void (*copy)(const void* source, void* target, const CopyContext& context);
+    // References and assets: whether one is set; nullptr for the other types.
+    bool (*isSet)(const void* field) = nullptr;
 };
 
 class FieldError : public std::runtime_error {
@@ -48,6 +51,8 @@ struct FieldInfo {
     std::string name;
     const FieldCodec* codec;
     std::function<void*(void* self)> address;
+    // The type cannot run without it (a shader, say): a scene that leaves it unset fails to load.
+    bool required = false;
 };
 
 struct TypeInfo {
@@ -93,6 +98,16 @@ public:
         static_assert(std::is_base_of_v<C, Owner> || std::is_same_v<C, Owner>);
         info_.fields.push_back(
             FieldInfo{name, &codecFor<F>(), [c = cast_, member](void* self) -> void* { return &(c(self)->*member); }});
+        return *this;
+    }
+
+    // A reference or asset field that must be set once the scene is loaded.
+    template <class C, class F>
+    Reflector& required(const char* name, F C::*member)
+    {
+        field(name, member);
+        assert(info_.fields.back().codec->isSet && "only references and assets can be required");
+        info_.fields.back().required = true;
         return *this;
     }
 

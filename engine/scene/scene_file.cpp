@@ -2,12 +2,15 @@
 // references may point at objects that come later in the file.
 #include "engine/scene/scene_file.h"
 
-#include <fstream>
+#include <algorithm>
 #include <map>
+#include <span>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/asset.h"
+#include "engine/scene/json_file.h"
 #include "engine/scene/reflection.h"
 
 namespace pel {
@@ -52,7 +55,30 @@ struct PendingFields {
     const json* fields;  // the component's entry, or an override's "fields"
     const std::string* file;
     GameObject* prefabRoot;
+    std::string objectPath;
+    bool ownEntry;  // the component's own entry, not an override of it
 };
+
+// Keys that a part of a scene file may hold besides a component's fields.
+using KeyList = std::span<const std::string_view>;
+constexpr std::string_view kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+constexpr std::string_view kInstanceKeys[] = {"name", "prefab", "tag", "active", "position", "rotation", "scale", "overrides"};
+constexpr std::string_view kOverrideKeys[] = {"path", "type", "fields", "active"};
+constexpr std::string_view kSceneKeys[] = {"objects"};
+constexpr std::string_view kPrefabKeys[] = {"object"};
+
+void requireKnownKeys(const json& spec, KeyList known, const std::string& where)
+{
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (std::find(known.begin(), known.end(), it.key()) == known.end())
+            throw SceneError(where + ": unknown key '" + it.key() + "'");
+}
+
+const std::string* textAt(const json& spec, const char* key)
+{
+    auto it = spec.find(key);
+    return it != spec.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
 
 class SceneBuilder {
 public:
@@ -62,16 +88,29 @@ public:
     {
         if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
             throw SceneError(file + ": expected {\"objects\": [...]}");
-        for (const auto& spec : document["objects"]) buildObject(spec, nullptr, keep(file), nullptr, 0);
+        requireKnownKeys(document, kSceneKeys, file);
+        const std::string& kept = keep(file);
+        for (const auto& spec : document["objects"]) buildObject(spec, nullptr, "", kept, nullptr, Nesting{});
     }
 
-    GameObject& buildPrefab(const std::string& prefabName, GameObject* parent, int depth)
+    // How deep the object being built lies: in objects (prefab roots included) and in prefabs.
+    struct Nesting {
+        int objects = 0;
+        int prefabs = 0;
+    };
+
+    GameObject& buildPrefab(const std::string& prefabName, GameObject* parent, const std::string& parentPath,
+                            const std::string* rootName, Nesting nesting)
     {
+        if (std::string problem = assetNameProblem(prefabName); !problem.empty())
+            throw SceneError(parentPath + (rootName ? "/" + *rootName : "") + ": prefab '" + detail::printable(prefabName) +
+                             "': " + problem);
         const std::string& file = keep(prefabPath(prefabName));
         const json& document = prefabDocument(prefabName, file);
         if (!document.is_object() || !document.contains("object") || !document["object"].is_object())
             throw SceneError(file + ": expected {\"object\": {...}}");
-        return buildObject(document["object"], parent, file, nullptr, depth, true);
+        requireKnownKeys(document, kPrefabKeys, file);
+        return buildObject(document["object"], parent, parentPath, file, nullptr, nesting, true, rootName);
     }
 
     void resolveFields()
@@ -81,17 +120,31 @@ public:
             void* self = p.info->selfOf(p.component);
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled") continue;
-                std::string where = *p.file + ": " + p.component->gameObject().path() + ": " + p.info->name + "." + it.key();
+                auto where = [&] { return *p.file + ": " + p.objectPath + ": " + p.info->name + "." + it.key(); };
                 const FieldInfo* field = p.info->field(it.key());
-                if (!field) throw SceneError(where + ": unknown field");
+                if (!field) throw SceneError(where() + ": unknown field");
                 try {
                     field->codec->read(it.value(), field->address(self), context);
                 } catch (const FieldError& e) {
-                    throw SceneError(where + ": " + e.what());
+                    throw SceneError(where() + ": " + e.what());
                 }
             }
         }
         for (auto [object, active] : activeFlags_) object->setActive(active);
+    }
+
+    // A field that the type marks required (a shader without which it cannot run) must be set once
+    // every value, overrides included, is in.
+    void checkRequiredFields() const
+    {
+        for (const auto& p : pending_) {
+            if (!p.ownEntry) continue;
+            void* self = p.info->selfOf(p.component);
+            for (const auto& field : p.info->fields)
+                if (field.required && !field.codec->isSet(field.address(self)))
+                    throw SceneError(*p.file + ": " + p.objectPath + ": " + p.info->name + "." + field.name +
+                                     ": required, but not set");
+        }
     }
 
 private:
@@ -105,14 +158,10 @@ private:
     {
         auto it = prefabs_.find(prefabName);
         if (it != prefabs_.end()) return *it->second;
-        std::ifstream in(file);
-        if (!in) throw SceneError(file + ": no such prefab '" + prefabName + "'");
         auto document = std::make_unique<json>();
-        try {
-            *document = json::parse(in);
-        } catch (const json::parse_error& e) {
-            throw SceneError(file + ": not valid JSON: " + e.what());
-        }
+        std::string error;
+        if (!readJsonFile(file, *document, error))
+            throw SceneError(file + ": " + (error == "no such file" ? "no such prefab '" + prefabName + "'" : error));
         return *prefabs_.emplace(prefabName, std::move(document)).first->second;
     }
 
@@ -128,12 +177,12 @@ private:
     }
 
     // Transform, tag and activation shared by plain objects and prefab instances.
-    void applyCommon(GameObject& object, const json& spec, const std::string& file)
+    void applyCommon(GameObject& object, const json& spec, const std::string& where)
     {
-        std::string where = file + ": " + object.path();
         if (spec.contains("tag")) {
-            if (!spec["tag"].is_string()) throw SceneError(where + ": tag: expected a text");
-            object.setTag(spec["tag"].get<std::string>());
+            const std::string* tag = textAt(spec, "tag");
+            if (!tag) throw SceneError(where + ": tag: expected a text");
+            object.setTag(*tag);
         }
         Transform& t = object.transform();
         if (spec.contains("position")) t.setLocalPosition(readVec3(spec["position"], where + ": position"));
@@ -145,99 +194,116 @@ private:
         }
     }
 
-    GameObject& buildObject(const json& spec, GameObject* parent, const std::string& file, GameObject* prefabRoot,
-                            int depth, bool isPrefabRoot = false)
+    GameObject& buildObject(const json& spec, GameObject* parent, const std::string& parentPath, const std::string& file,
+                            GameObject* prefabRoot, Nesting nesting, bool isPrefabRoot = false,
+                            const std::string* rootName = nullptr)
     {
-        std::string parentPath = parent ? parent->path() : "";
         if (!spec.is_object()) throw SceneError(file + ": " + parentPath + "/?: expected an object, found " + detail::describeJson(spec));
-        if (!spec.contains("name") || !spec["name"].is_string())
-            throw SceneError(file + ": " + parentPath + "/?: every object needs a \"name\"");
-        std::string name = spec["name"].get<std::string>();
+        const std::string* ownName = textAt(spec, "name");
+        if (!ownName) throw SceneError(file + ": " + parentPath + "/?: every object needs a \"name\"");
+        const std::string& name = rootName ? *rootName : *ownName;
+        std::string path = parentPath + "/" + name;
         if (name.empty() || name.find('/') != std::string::npos)
-            throw SceneError(file + ": " + parentPath + "/" + name + ": a name must be non-empty and hold no '/'");
+            throw SceneError(file + ": " + path + ": a name must be non-empty and hold no '/'");
+        if (spec.contains("prefab")) return buildPrefabInstance(spec, parent, parentPath, name, file, nesting);
+        if (++nesting.objects > LoadLimits::objectDepth)
+            throw SceneError(file + ": " + path + ": objects nest deeper than " + std::to_string(LoadLimits::objectDepth) + " levels");
+        if (++objectCount_ > LoadLimits::objectsPerLoad)
+            throw SceneError(file + ": " + path + ": more than " + std::to_string(LoadLimits::objectsPerLoad) +
+                             " objects in one load (do prefabs instance each other many times?)");
 
-        if (spec.contains("prefab")) return buildPrefabInstance(spec, parent, file, depth);
-
-        static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
-        for (auto it = spec.begin(); it != spec.end(); ++it)
-            if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
-                throw SceneError(file + ": " + parentPath + "/" + name + ": unknown key '" + it.key() + "'");
+        requireKnownKeys(spec, kObjectKeys, file + ": " + path);
 
         GameObject& object = scene_.createObject(name, parent);
         GameObject* root = isPrefabRoot ? &object : prefabRoot;
-        applyCommon(object, spec, file);
+        applyCommon(object, spec, file + ": " + path);
         if (spec.contains("components")) {
-            if (!spec["components"].is_array()) throw SceneError(file + ": " + object.path() + ": components: expected a list");
-            for (const auto& c : spec["components"]) addComponent(object, c, file, root);
+            if (!spec["components"].is_array()) throw SceneError(file + ": " + path + ": components: expected a list");
+            for (const auto& c : spec["components"]) addComponent(object, path, c, file, root);
         }
         if (spec.contains("children")) {
-            if (!spec["children"].is_array()) throw SceneError(file + ": " + object.path() + ": children: expected a list");
-            for (const auto& child : spec["children"]) buildObject(child, &object, file, root, depth);
+            if (!spec["children"].is_array()) throw SceneError(file + ": " + path + ": children: expected a list");
+            for (const auto& child : spec["children"]) buildObject(child, &object, path, file, root, nesting);
         }
         return object;
     }
 
-    void addComponent(GameObject& object, const json& spec, const std::string& file, GameObject* prefabRoot)
+    void addComponent(GameObject& object, const std::string& path, const json& spec, const std::string& file,
+                      GameObject* prefabRoot)
     {
-        std::string where = file + ": " + object.path();
-        if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string())
-            throw SceneError(where + ": a component needs a \"type\"");
-        std::string typeName = spec["type"].get<std::string>();
-        const TypeInfo* info = TypeRegistry::find(typeName);
-        if (!info || !info->isComponent) throw SceneError(where + ": unknown type '" + typeName + "'");
+        std::string where = file + ": " + path;
+        const std::string* typeName = spec.is_object() ? textAt(spec, "type") : nullptr;
+        if (!typeName) throw SceneError(where + ": a component needs a \"type\"");
+        const TypeInfo* info = TypeRegistry::find(*typeName);
+        if (!info || !info->isComponent) throw SceneError(where + ": unknown type '" + *typeName + "'");
         Component& component = object.addComponent(info->createComponent());
         if (spec.contains("enabled")) {
             auto* behaviour = dynamic_cast<Behaviour*>(&component);
             if (!spec["enabled"].is_boolean() || !behaviour)
-                throw SceneError(where + ": " + typeName + ".enabled: expected true or false on a behaviour");
+                throw SceneError(where + ": " + *typeName + ".enabled: expected true or false on a behaviour");
             behaviour->setEnabled(spec["enabled"].get<bool>());
         }
-        pending_.push_back(PendingFields{&component, info, &spec, &file, prefabRoot});
+        pending_.push_back(PendingFields{&component, info, &spec, &file, prefabRoot, path, true});
     }
 
-    GameObject& buildPrefabInstance(const json& spec, GameObject* parent, const std::string& file, int depth)
+    GameObject& buildPrefabInstance(const json& spec, GameObject* parent, const std::string& parentPath,
+                                    const std::string& name, const std::string& file, Nesting nesting)
     {
-        std::string name = spec["name"].get<std::string>();
-        std::string where = file + ": " + (parent ? parent->path() : "") + "/" + name;
-        if (!spec["prefab"].is_string()) throw SceneError(where + ": prefab: expected a prefab name");
-        if (depth > 16) throw SceneError(where + ": prefab: prefabs nest too deep (does one include itself?)");
-        static const char* known[] = {"name", "prefab", "tag", "active", "position", "rotation", "scale", "overrides"};
-        for (auto it = spec.begin(); it != spec.end(); ++it)
-            if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
-                throw SceneError(where + ": unknown key '" + it.key() + "'");
+        std::string where = file + ": " + parentPath + "/" + name;
+        const std::string* prefabName = textAt(spec, "prefab");
+        if (!prefabName) throw SceneError(where + ": prefab: expected a prefab name");
+        if (++nesting.prefabs > LoadLimits::prefabDepth)
+            throw SceneError(where + ": prefab: prefabs nest too deep (does one include itself?)");
+        requireKnownKeys(spec, kInstanceKeys, where);
 
-        GameObject& root = buildPrefab(spec["prefab"].get<std::string>(), parent, depth + 1);
-        root.setName(name);
-        applyCommon(root, spec, file);
-        if (spec.contains("overrides")) applyOverrides(root, spec["overrides"], file);
+        // The prefab's root is built under the instance's name, so that every path below it is built once.
+        GameObject& root = buildPrefab(*prefabName, parent, parentPath, &name, nesting);
+        applyCommon(root, spec, where);
+        if (spec.contains("overrides")) applyOverrides(root, parentPath + "/" + name, spec["overrides"], file);
         return root;
     }
 
-    void applyOverrides(GameObject& root, const json& overrides, const std::string& file)
+    void applyOverrides(GameObject& root, const std::string& rootPath, const json& overrides, const std::string& file)
     {
-        std::string where = file + ": " + root.path();
+        std::string where = file + ": " + rootPath;
         if (!overrides.is_array()) throw SceneError(where + ": overrides: expected a list");
-        for (const auto& o : overrides) {
-            std::string path = o.value("path", ".");
+        for (std::size_t i = 0; i < overrides.size(); ++i) {
+            const json& o = overrides[i];
+            std::string entry = where + ": overrides[" + std::to_string(i) + "]";
+            if (!o.is_object())
+                throw SceneError(entry + ": expected {\"path\": ..., \"type\": ..., \"fields\": {...}}, found " +
+                                 detail::describeJson(o));
+            requireKnownKeys(o, kOverrideKeys, entry);
+            std::string path = ".";
+            if (o.contains("path")) {
+                const std::string* given = textAt(o, "path");
+                if (!given) throw SceneError(entry + ": path: expected a path inside the prefab, found " + detail::describeJson(o["path"]));
+                path = *given;
+            }
             Transform* t = root.transform().find(path);
             if (!t) throw SceneError(where + ": overrides: no object at '" + path + "' in the prefab");
             GameObject& target = t->gameObject();
+            std::string targetPath = path == "." ? rootPath : rootPath + "/" + path;
             if (o.contains("active")) {
-                if (!o["active"].is_boolean()) throw SceneError(file + ": " + target.path() + ": active: expected true or false");
+                if (!o["active"].is_boolean()) throw SceneError(file + ": " + targetPath + ": active: expected true or false");
                 activeFlags_.emplace_back(&target, o["active"].get<bool>());
             }
-            if (!o.contains("type")) continue;
-            std::string typeName = o["type"].is_string() ? o["type"].get<std::string>() : "";
-            const TypeInfo* info = TypeRegistry::find(typeName);
+            if (!o.contains("type")) {
+                if (o.contains("fields")) throw SceneError(entry + ": \"fields\" needs the \"type\" they belong to");
+                continue;
+            }
+            const std::string* typeName = textAt(o, "type");
+            if (!typeName) throw SceneError(entry + ": type: expected a type name, found " + detail::describeJson(o["type"]));
+            const TypeInfo* info = TypeRegistry::find(*typeName);
             Component* component = nullptr;
             if (info)
                 for (const auto& c : target.components())
                     if (TypeRegistry::of(*c) == info) component = c.get();
-            if (!component) throw SceneError(file + ": " + target.path() + ": overrides: the object has no '" + typeName + "'");
+            if (!component) throw SceneError(file + ": " + targetPath + ": overrides: the object has no '" + *typeName + "'");
             if (!o.contains("fields") || !o["fields"].is_object())
-                throw SceneError(file + ": " + target.path() + ": overrides: expected \"fields\": {...}");
+                throw SceneError(file + ": " + targetPath + ": overrides: expected \"fields\": {...}");
             // Override values are written in the scene, so their paths are scene paths.
-            pending_.push_back(PendingFields{component, info, &o["fields"], &file, nullptr});
+            pending_.push_back(PendingFields{component, info, &o["fields"], &file, nullptr, targetPath, false});
         }
     }
 
@@ -246,29 +312,25 @@ private:
     std::vector<std::pair<GameObject*, bool>> activeFlags_;
     std::vector<std::unique_ptr<std::string>> files_;
     std::map<std::string, std::unique_ptr<json>> prefabs_;
+    int objectCount_ = 0;
 };
-
-json readDocument(const std::string& file, const std::string& what)
-{
-    std::ifstream in(file);
-    if (!in) throw SceneError(file + ": no such " + what);
-    try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        throw SceneError(file + ": not valid JSON: " + e.what());
-    }
-}
 
 }
 
 std::unique_ptr<Scene> loadSceneFile(const std::string& sceneName)
 {
+    if (std::string problem = assetNameProblem(sceneName); !problem.empty())
+        throw SceneError("scene '" + detail::printable(sceneName) + "': " + problem);
     std::string file = scenePath(sceneName);
-    json document = readDocument(file, "scene '" + sceneName + "'");
+    json document;
+    std::string error;
+    if (!readJsonFile(file, document, error))
+        throw SceneError(file + ": " + (error == "no such file" ? "no such scene '" + sceneName + "'" : error));
     auto scene = std::make_unique<Scene>(sceneName);
     SceneBuilder builder(*scene);
     builder.buildScene(file, document);
     builder.resolveFields();
+    builder.checkRequiredFields();
     return scene;
 }
 
@@ -278,8 +340,9 @@ GameObject& loadPrefabInto(Scene& scene, const std::string& prefabName, GameObje
     SceneBuilder builder(scene);
     GameObject* root = nullptr;
     try {
-        root = &builder.buildPrefab(prefabName, parent, 0);
+        root = &builder.buildPrefab(prefabName, parent, parent ? parent->path() : "", nullptr, {});
         builder.resolveFields();
+        builder.checkRequiredFields();
     } catch (...) {
         if (root) scene.markForDestruction(*root);
         scene.endBuild(nullptr);

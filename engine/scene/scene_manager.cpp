@@ -1,12 +1,10 @@
 // Scene list and scene-change requests.
 #include "engine/scene/scene_manager.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.h"
 #include "engine/scene/asset.h"
+#include "engine/scene/field_types.h"
+#include "engine/scene/json_file.h"
 
 namespace pel {
 
@@ -49,20 +47,26 @@ void SceneManager::loadSceneAsync(int position)
 bool SceneManager::readSceneList(std::string& error)
 {
     std::string file = AssetLibrary::pathOf("scenes/scenes.json");
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": no scene list";
+    nlohmann::json document;
+    if (!readJsonFile(file, document, error)) {
+        error = file + ": " + (error == "no such file" ? "no scene list" : error);
         return false;
     }
-    try {
-        auto document = nlohmann::json::parse(in);
-        std::vector<std::string> names;
-        for (const auto& n : document.at("scenes")) names.push_back(n.get<std::string>());
-        list() = std::move(names);
-    } catch (const nlohmann::json::exception& e) {
-        error = file + ": expected {\"scenes\": [\"name\", ...]}: " + e.what();
+    std::vector<std::string> names;
+    bool fits = document.is_object() && document.size() == 1 && document.contains("scenes") && document["scenes"].is_array();
+    for (const auto& n : fits ? document["scenes"] : nlohmann::json::array()) {
+        std::string problem = n.is_string() ? assetNameProblem(n.get_ref<const std::string&>()) : "not a text";
+        if (!problem.empty()) {
+            error = file + ": scenes: " + detail::describeJson(n) + ": " + problem;
+            return false;
+        }
+        names.push_back(n.get<std::string>());
+    }
+    if (!fits) {
+        error = file + ": expected {\"scenes\": [\"name\", ...]}";
         return false;
     }
+    list() = std::move(names);
     return true;
 }
 

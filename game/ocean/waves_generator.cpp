@@ -203,10 +203,10 @@ void WavesGenerator::reflect(pel::Reflector<WavesGenerator>& r)
         .field("lengthScale0", &WavesGenerator::lengthScale0)
         .field("lengthScale1", &WavesGenerator::lengthScale1)
         .field("lengthScale2", &WavesGenerator::lengthScale2)
-        .field("fftShader", &WavesGenerator::fftShader)
-        .field("initialSpectrumShader", &WavesGenerator::initialSpectrumShader)
-        .field("timeDependentSpectrumShader", &WavesGenerator::timeDependentSpectrumShader)
-        .field("texturesMergerShader", &WavesGenerator::texturesMergerShader)
+        .required("fftShader", &WavesGenerator::fftShader)
+        .required("initialSpectrumShader", &WavesGenerator::initialSpectrumShader)
+        .required("timeDependentSpectrumShader", &WavesGenerator::timeDependentSpectrumShader)
+        .required("texturesMergerShader", &WavesGenerator::texturesMergerShader)
         .operation("SetWaveSettings", &WavesGenerator::SetWaveSettings);
 }
 

@@ -36,7 +36,7 @@ nlohmann::json readJsonFile(const std::string& asset, const std::string& path)
     if (!in) throw AssetError(asset + ": cannot open " + path);
     try {
         return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw AssetError(asset + ": not valid JSON (" + path + "): " + e.what());
     }
 }

@@ -2,6 +2,9 @@
 // error of each class of bad file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "engine/scene/scene_file.h"
 #include "support/frame_runner.h"
 #include "support/temp_assets.h"
@@ -121,6 +124,133 @@ TEST(SceneFile, ABrokenFileOrAMissingOneIsNamed)
         },
         SceneError);
     EXPECT_THROW(loadSceneFile("absent"), SceneError);
+}
+
+// Bad data of every kind the loader meets: each one is the loader's own line naming the file and the
+// field, never another exception, a wrapped number or a silently dropped value.
+TEST(SceneFile, BadDataOfEveryKindIsRefusedWithOneLine)
+{
+    auto objects = [](const std::string& list) { return R"({"objects": [)" + list + "]}"; };
+    auto probe = [&](const std::string& fields) {
+        return objects(R"({"name": "A", "components": [{"type": "Probe", )" + fields + "}]}");
+    };
+    auto binding = [&](const std::string& keys) {
+        return probe(R"("onChange": [{"target": "/A", "call": "Probe.setCount", )" + keys + "}]");
+    };
+    auto instance = [&](const std::string& keys) { return objects(R"({"name": "B", "prefab": "buoy", )" + keys + "}"); };
+    struct Case {
+        const char* name;
+        std::string scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a number no double holds", probe(R"("count": 1e400)"), "bad.json: not valid JSON"},
+        {"an int that would wrap", probe(R"("count": 4294967297)"),
+         "bad.json: /A: Probe.count: expected a whole number from -2147483648 to 2147483647, found 4294967297"},
+        {"a negative int that would wrap", probe(R"("levels": [-4294967297])"), "Probe.levels: [0]: expected a whole number from"},
+        {"a float that would be infinity", probe(R"("depth": 1e308)"), "bad.json: /A: Probe.depth: expected a number a float can hold"},
+        {"an asset that is not text", probe(R"("swatch": 5)"), "bad.json: /A: Probe.swatch: expected an asset name, found 5"},
+        {"an asset name with NUL", probe(R"("swatch": "data/a\u0000.json")"), "Probe.swatch: no asset 'data/a\\x00.json' (the name holds a NUL"},
+        {"an asset name over 255 bytes", probe(R"("swatch": "data/)" + std::string(300, 'x') + R"(.json")"),
+         "Probe.swatch: no asset 'data/xxx"},
+        {"a record whose type is a number", probe(R"("swatch": "data/numbered.json")"), "expected \"type\": \"Swatch\""},
+        {"a dynamic that is text", binding(R"("dynamic": "yes")"), "Probe.onChange: [0]: dynamic: expected true or false, found \"yes\""},
+        {"a misspelt dynamic", binding(R"("dynamc": true)"), "Probe.onChange: [0]: unknown key 'dynamc'"},
+        {"a misspelt arg", binding(R"("agr": 3)"), "Probe.onChange: [0]: unknown key 'agr'"},
+        {"an int argument that would wrap", binding(R"("arg": 4294967297)"), "Probe.setCount: arg: expected a whole number from"},
+        {"a misspelt object key", objects(R"({"name": "A", "activ": false})"), "bad.json: /A: unknown key 'activ'"},
+        {"a misspelt top-level key", R"({"objects": [], "objets": []})", "bad.json: unknown key 'objets'"},
+        {"an override that is not an object", instance(R"("overrides": [5])"), "bad.json: /B: overrides[0]: expected {"},
+        {"an override path that is a number", instance(R"("overrides": [{"path": 3, "active": false}])"),
+         "bad.json: /B: overrides[0]: path: expected a path inside the prefab, found 3"},
+        {"a misspelt override type", instance(R"("overrides": [{"typ": "Probe", "fields": {"count": 2}}])"),
+         "bad.json: /B: overrides[0]: unknown key 'typ'"},
+        {"override fields without their type", instance(R"("overrides": [{"fields": {"count": 2}}])"),
+         "overrides[0]: \"fields\" needs the \"type\""},
+        {"an override type that is a number", instance(R"("overrides": [{"type": 7, "fields": {}}])"), "overrides[0]: type: expected a type name"},
+        {"a prefab name with NUL", objects(R"({"name": "B", "prefab": "bu\u0000oy"})"), "/B: prefab 'bu\\x00oy': the name holds a NUL character"},
+        {"a prefab name outside the folder", objects(R"({"name": "B", "prefab": "../scenes/bad"})"), "prefab '../scenes/bad': the name must not hold"},
+        {"a prefab name over 255 bytes", objects(R"({"name": "B", "prefab": ")" + std::string(300, 'p') + "\"}"),
+         "longer than 255 bytes"},
+        {"a required asset left unset", objects(R"({"name": "G", "components": [{"type": "Gauge"}]})"),
+         "bad.json: /G: Gauge.swatch: required, but not set"},
+    };
+    for (const auto& c : cases) {
+        TempAssets assets;
+        assets.write("prefabs/buoy.json", R"({"object": {"name": "Buoy", "components": [{"type": "Probe"}]}})");
+        assets.write("data/numbered.json", R"({"type": 5, "label": "x"})");
+        assets.write("scenes/bad.json", c.scene);
+        try {
+            loadSceneFile("bad");
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const SceneError& e) {
+            std::string line = e.what();
+            EXPECT_NE(line.find(c.expected), std::string::npos) << c.name << ": " << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << c.name;
+            EXPECT_EQ(line.find('\0'), std::string::npos) << c.name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.name << ": not the loader's line: " << e.what();
+        }
+    }
+}
+
+std::string nestedChildren(int depth, const std::string& innermost)
+{
+    std::string text = innermost;
+    for (int i = 0; i < depth; ++i) text = R"({"name": "N", "children": [)" + text + "]}";
+    return text;
+}
+
+// Files that would take the stack, minutes or the memory are refused, each with one line, and quickly.
+TEST(SceneFile, NestingFanOutAndSizeAreCapped)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TempAssets&)> write;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"10,000 nested children",
+         [](TempAssets& a) { a.write("scenes/big.json", R"({"objects": [)" + nestedChildren(10000, R"({"name": "L"})") + "]}"); },
+         "big.json: nests deeper than 100 levels"},
+        {"objects nested deeper than the cap through prefabs",
+         [](TempAssets& a) {
+             a.write("prefabs/deep.json", R"({"object": )" + nestedChildren(30, R"({"name": "L"})") + "}");
+             a.write("scenes/big.json", R"({"objects": [)" + nestedChildren(30, R"({"name": "D", "prefab": "deep"})") + "]}");
+         },
+         "deep.json: /N/N/N"},
+        {"prefabs that instance the next one eight times",
+         [](TempAssets& a) {
+             for (int level = 0; level < 8; ++level) {
+                 std::string children;
+                 for (int i = 0; i < 8; ++i)
+                     children += std::string(i ? ", " : "") + R"({"name": "C)" + std::to_string(i) + R"(", "prefab": "fan)" +
+                                 std::to_string(level + 1) + "\"}";
+                 a.write("prefabs/fan" + std::to_string(level) + ".json",
+                         R"({"object": {"name": "F", "children": [)" + (level < 7 ? children : "") + "]}}");
+             }
+             a.write("scenes/big.json", R"({"objects": [{"name": "Root", "prefab": "fan0"}]})");
+         },
+         "objects in one load"},
+        {"a file over the size cap",
+         [](TempAssets& a) {
+             a.write("scenes/big.json", R"({"objects": [{"name": "A", "tag": ")" + std::string(9u << 20, 'x') + "\"}]}");
+         },
+         "big.json: is 9437"},
+    };
+    for (const auto& c : cases) {
+        TempAssets assets;
+        c.write(assets);
+        auto started = std::chrono::steady_clock::now();
+        try {
+            loadSceneFile("big");
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
+    }
+    EXPECT_THROW(loadSceneFile("../prefabs/deep"), SceneError);
 }
 
 }

@@ -3,5 +3,6 @@
 
 namespace pel::test {
 PELAGORA_COMPONENT(Probe);
+PELAGORA_COMPONENT(Gauge);
 PELAGORA_RECORD(Swatch);
 }

@@ -57,6 +57,13 @@ public:
     }
 };
 
+// A type that cannot run without its asset.
+class Gauge : public Behaviour {
+public:
+    Asset<Swatch> swatch;
+    static void reflect(Reflector<Gauge>& r) { r.required("swatch", &Gauge::swatch); }
+};
+
 }
 
 template <>
