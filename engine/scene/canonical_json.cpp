@@ -1,6 +1,8 @@
 // The canonical writer: inline where a value fits and stays readable, blocks elsewhere.
 #include "engine/scene/canonical_json.h"
 
+#include "engine/scene/json_file.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -121,17 +123,30 @@ std::string canonicalJson(const Json& document)
 
 bool canonicalizeJsonText(const std::string& text, std::string& canonical, std::string& error)
 {
-    try {
-        canonical = canonicalJson(Json::parse(text));
+    // The writer recurses: nesting is capped while parsing, as the loaders cap it.
+    struct TooDeep {};
+    auto capDepth = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > LoadLimits::jsonDepth) throw TooDeep{};
         return true;
-    } catch (const Json::parse_error& e) {
+    };
+    try {
+        canonical = canonicalJson(Json::parse(text, capDepth));
+        return true;
+    } catch (const TooDeep&) {
+        error = "nests deeper than " + std::to_string(LoadLimits::jsonDepth) + " levels";
+    } catch (const Json::exception& e) {
         error = std::string("not JSON: ") + e.what();
-        return false;
     }
+    return false;
 }
 
 bool canonicalizeFile(const std::filesystem::path& file, std::string& text, std::string& canonical, std::string& error)
 {
+    std::error_code ec;
+    if (std::filesystem::file_size(file, ec) > LoadLimits::fileBytes && !ec) {
+        error = "over the size limit of a data file";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot be read";
