@@ -2,7 +2,11 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+
+#include "engine/scene/json_file.h"
 
 namespace pel::app {
 
@@ -33,7 +37,7 @@ bool parseNumber(const std::string& text, T& out)
     if constexpr (std::is_floating_point_v<T>) {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0') return false;
+        if (text.empty() || *end != '\0' || !std::isfinite(v)) return false;
         out = static_cast<T>(v);
         return true;
     } else {
@@ -55,16 +59,34 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
                 return false;
             }
             out = args[++i];
+            if (out.empty()) {
+                // An empty --data-dir would quietly mean the player's own store.
+                error = flag + " needs a value, found an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
         if (flag == "--headless") o.headless = true;
         else if (flag == "--check-scenes") o.checkScenes = true;
         else if (flag == "--help" || flag == "-h") o.help = true;
-        else if (flag == "--scene") { if (!value(o.scene)) return {}; }
+        else if (flag == "--scene") {
+            if (!value(o.scene)) return {};
+            if (std::string problem = assetNameProblem(o.scene); !problem.empty()) {
+                error = "--scene: " + problem;
+                return {};
+            }
+        }
         else if (flag == "--data-dir") { if (!value(o.dataDir)) return {}; }
         else if (flag == "--log") { if (!value(o.logFile)) return {}; }
-        else if (flag == "--script") { if (!value(o.script)) return {}; }
+        else if (flag == "--script") {
+            if (!value(o.script)) return {};
+            std::error_code ec;
+            if (std::filesystem::is_directory(o.script, ec)) {
+                error = "--script: '" + o.script + "' is a folder, not a script";
+                return {};
+            }
+        }
         else if (flag == "--screenshot") { if (!value(o.screenshot)) return {}; }
         else if (flag == "--frames" || flag == "--seed" || flag == "--width" || flag == "--height" || flag == "--dt" ||
                    flag == "--render-every") {

@@ -1,7 +1,12 @@
 // Program start-up and the outer loop.
 #include "app/run.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/frame_loop.h"
@@ -14,6 +19,23 @@
 #include "engine/store/progress_store.h"
 
 namespace pel::app {
+namespace {
+
+// Whether a file can be written at path: opened for appending, and removed again if this made it.
+bool canWrite(const std::string& path, std::string& reason)
+{
+    bool existed = ::access(path.c_str(), F_OK) == 0;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    if (!existed) ::unlink(path.c_str());
+    return true;
+}
+
+}
 
 int run(const std::vector<std::string>& args)
 {
@@ -30,6 +52,11 @@ int run(const std::vector<std::string>& args)
     }
     if (!options.logFile.empty() && !Log::setFile(options.logFile)) {
         std::fprintf(stderr, "pelagora: cannot write the log file '%s'\n", options.logFile.c_str());
+        return 2;
+    }
+    // Found out now rather than after the whole run, which would then end as if it had written it.
+    if (std::string reason; !options.screenshot.empty() && !canWrite(options.screenshot, reason)) {
+        std::fprintf(stderr, "pelagora: cannot write the screenshot '%s': %s\n", options.screenshot.c_str(), reason.c_str());
         return 2;
     }
     Random::seed(options.seed);

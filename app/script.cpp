@@ -2,9 +2,11 @@
 #include "app/script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -77,20 +79,86 @@ constexpr CommandShape shapes[] = {
     {"set-store", 3, 3}, {"load", 1, 1}, {"render-every", 1, 1},
 };
 
+// A finite number, written whole (no trailing text, no "nan" or "inf").
 bool isNumber(const std::string& s, double& out)
 {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return *end == '\0';
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+// A number that a float holds without becoming infinite.
+bool isFloat(const std::string& s, float& out)
+{
+    double d = 0;
+    if (!isNumber(s, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 bool isInteger(const std::string& s, long long& out)
 {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return *end == '\0';
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool isInt(const std::string& s, int& out)
+{
+    long long v = 0;
+    if (!isInteger(s, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// Longer waits than these are a mistake in the script, not a playthrough.
+constexpr double kMaxWaitSeconds = 24 * 3600;
+constexpr long long kMaxFrames = 100'000'000;
+
+// Words after `expect`, by check (the check's own word included).
+struct ExpectShape {
+    const char* check;
+    std::size_t words;
+    const char* form;
+};
+constexpr ExpectShape expectShapes[] = {
+    {"store", 3, "expect store KEY VALUE"},       {"scene", 2, "expect scene NAME"},
+    {"log", 2, "expect log \"LINE\""},           {"active", 3, "expect active PATH true|false"},
+    {"text", 3, "expect text PATH \"TEXT\""},     {"field", 4, "expect field PATH TYPE.FIELD VALUE"},
+};
+
+// The checks that need no scene: numbers, the words of an expect. Empty when the line is sound.
+std::string checkLine(const std::vector<Token>& t)
+{
+    const std::string& command = t[0].text;
+    if (command == "wait") {
+        double seconds = 0;
+        if (!isNumber(t[1].text, seconds) || seconds < 0 || seconds > kMaxWaitSeconds)
+            return "wait: expected seconds from 0 to 86400, found '" + t[1].text + "'";
+    } else if (command == "frames" || command == "render-every") {
+        long long n = 0;
+        long long least = command == "frames" ? 0 : 1;
+        if (!isInteger(t[1].text, n) || n < least || n > kMaxFrames)
+            return command + ": expected a whole number from " + std::to_string(least) + " to " +
+                   std::to_string(kMaxFrames) + ", found '" + t[1].text + "'";
+    } else if (command == "set-store") {
+        const std::string& type = t[2].text;
+        int i = 0;
+        float f = 0;
+        if (type == "int" && !isInt(t[3].text, i)) return "set-store: expected a whole number an int holds, found '" + t[3].text + "'";
+        if (type == "float" && !isFloat(t[3].text, f)) return "set-store: expected a finite number a float holds, found '" + t[3].text + "'";
+        if (type != "int" && type != "float" && type != "text") return "set-store: expected int, float or text, found '" + type + "'";
+    } else if (command == "mouse" && t[1].text == "move") {
+        float dx = 0, dy = 0;
+        if (!isFloat(t[2].text, dx) || !isFloat(t[3].text, dy)) return "mouse move: expected two finite numbers DX DY";
+    } else if (command == "pointer") {
+        float x = 0, y = 0;
+        if (!isFloat(t[1].text, x) || !isFloat(t[2].text, y)) return "pointer: expected two finite numbers X Y";
+    } else if (command == "expect") {
+        for (const auto& shape : expectShapes)
+            if (t[1].text == shape.check)
+                return t.size() - 1 == shape.words ? std::string() : std::string("expected ") + shape.form;
+        return "expect: unknown check '" + t[1].text + "'";
+    }
+    return {};
 }
 
 bool nearlyEqual(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(1.0, std::max(std::fabs(a), std::fabs(b))); }
@@ -127,35 +195,55 @@ Script::~Script() { Log::removeSink(logSink_); }
 
 bool Script::load(const std::string& file, std::string& error)
 {
-    file_ = file;
-    std::ifstream in(file);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = file + ": a folder, not a script";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": cannot read the script";
         return false;
     }
+    return parse(in, file, error);
+}
+
+bool Script::parse(std::istream& in, const std::string& file, std::string& error)
+{
+    file_ = file;
+    lines_.clear();
     std::string text;
+    std::size_t total = 0;
     int number = 0;
-    while (std::getline(in, text)) {
+    auto lineError = [&](const std::string& what) {
+        error = file + ":" + std::to_string(number) + ": " + what;
+        return false;
+    };
+    for (bool more = true; more;) {
+        // Read by hand rather than with getline, so that a line without end (/dev/zero) stops at the cap.
+        text.clear();
         ++number;
+        int c = 0;
+        while ((c = in.get()) != std::char_traits<char>::eof() && c != '\n') {
+            if (text.size() == ScriptLimits::lineBytes)
+                return lineError("the line is longer than " + std::to_string(ScriptLimits::lineBytes) + " bytes");
+            text.push_back(static_cast<char>(c));
+        }
+        more = c == '\n';
+        total += text.size() + 1;
+        if (total > ScriptLimits::scriptBytes)
+            return lineError("the script is longer than " + std::to_string(ScriptLimits::scriptBytes) + " bytes");
         std::string tokenError;
         auto tokens = tokenize(text, tokenError);
-        if (!tokenError.empty()) {
-            error = file + ":" + std::to_string(number) + ": " + tokenError;
-            return false;
-        }
+        if (!tokenError.empty()) return lineError(tokenError);
         if (tokens.empty()) continue;
         const CommandShape* shape = nullptr;
         for (const auto& s : shapes)
             if (tokens[0].text == s.name) shape = &s;
-        if (!shape) {
-            error = file + ":" + std::to_string(number) + ": unknown command '" + tokens[0].text + "'";
-            return false;
-        }
+        if (!shape) return lineError("unknown command '" + tokens[0].text + "'");
         std::size_t args = tokens.size() - 1;
-        if (args < shape->minArgs || args > shape->maxArgs) {
-            error = file + ":" + std::to_string(number) + ": " + shape->name + ": wrong number of arguments";
-            return false;
-        }
+        if (args < shape->minArgs || args > shape->maxArgs) return lineError(std::string(shape->name) + ": wrong number of arguments");
+        if (std::string problem = checkLine(tokens); !problem.empty()) return lineError(problem);
         lines_.push_back(ScriptLine{number, std::move(tokens)});
     }
     return true;
@@ -217,11 +305,15 @@ bool Script::execute(const ScriptLine& line, Scene& scene)
     const auto& t = line.tokens;
     const std::string& command = t[0].text;
 
-    if (command == "wait" || command == "frames") {
-        double amount = 0;
-        if (!isNumber(t[1].text, amount) || amount < 0) return fail(line, command + ": expected a number, found '" + t[1].text + "'");
-        if (command == "wait") waitUntil_ = Time::unscaledTime() + amount;
-        else framesLeft_ = static_cast<long long>(amount);
+    // Numbers were checked when the script was read.
+    if (command == "wait") {
+        double seconds = 0;
+        isNumber(t[1].text, seconds);
+        waitUntil_ = Time::unscaledTime() + seconds;
+        return false;
+    }
+    if (command == "frames") {
+        isInteger(t[1].text, framesLeft_);
         return false;
     }
     if (command == "load") {
@@ -237,10 +329,10 @@ bool Script::execute(const ScriptLine& line, Scene& scene)
         const std::string& type = t[2].text;
         const std::string& value = t[3].text;
         auto& store = ProgressStore::current();
-        long long i = 0;
-        double f = 0;
-        if (type == "int" && isInteger(value, i)) store.setInt(key, static_cast<int>(i));
-        else if (type == "float" && isNumber(value, f)) store.setFloat(key, static_cast<float>(f));
+        int i = 0;
+        float f = 0;
+        if (type == "int" && isInt(value, i)) store.setInt(key, i);
+        else if (type == "float" && isFloat(value, f)) store.setFloat(key, f);
         else if (type == "text") store.setString(key, value);
         else return fail(line, "set-store: expected int, float or text and a value of that type");
         return true;
@@ -258,13 +350,13 @@ bool Script::execute(const ScriptLine& line, Scene& scene)
         if (!op) return fail(line, "call: " + typeName + " has no operation '" + call.substr(dot == std::string::npos ? call.size() : dot + 1) + "'");
         Arg arg;
         std::string text = t.size() > 3 ? t[3].text : "";
-        long long i = 0;
-        double f = 0;
+        int i = 0;
+        float f = 0;
         bool ok = true;
         switch (op->kind) {
         case ArgKind::None: ok = t.size() == 3; break;
-        case ArgKind::Int: ok = isInteger(text, i); arg = static_cast<int>(i); break;
-        case ArgKind::Float: ok = isNumber(text, f); arg = static_cast<float>(f); break;
+        case ArgKind::Int: ok = isInt(text, i); arg = i; break;
+        case ArgKind::Float: ok = isFloat(text, f); arg = f; break;
         case ArgKind::Bool: ok = text == "true" || text == "false"; arg = text == "true"; break;
         case ArgKind::Text: ok = t.size() > 3; arg = text; break;
         case ArgKind::Object: {
@@ -292,9 +384,9 @@ bool Script::execute(const ScriptLine& line, Scene& scene)
     }
     if (command == "mouse") {
         if (t[1].text == "move") {
-            double dx = 0, dy = 0;
-            if (!isNumber(t[2].text, dx) || !isNumber(t[3].text, dy)) return fail(line, "mouse move: expected DX DY");
-            input::scriptMouseMove(static_cast<float>(dx), static_cast<float>(dy));
+            float dx = 0, dy = 0;
+            if (!isFloat(t[2].text, dx) || !isFloat(t[3].text, dy)) return fail(line, "mouse move: expected DX DY");
+            input::scriptMouseMove(dx, dy);
             return true;
         }
         if (t[1].text == "button") {
@@ -308,9 +400,9 @@ bool Script::execute(const ScriptLine& line, Scene& scene)
         return fail(line, "mouse: expected move or button");
     }
     if (command == "pointer") {
-        double x = 0, y = 0;
-        if (!isNumber(t[1].text, x) || !isNumber(t[2].text, y)) return fail(line, "pointer: expected X Y");
-        input::scriptPointer(static_cast<float>(x), static_cast<float>(y));
+        float x = 0, y = 0;
+        if (!isFloat(t[1].text, x) || !isFloat(t[2].text, y)) return fail(line, "pointer: expected X Y");
+        input::scriptPointer(x, y);
         return true;
     }
 #endif

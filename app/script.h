@@ -14,6 +14,7 @@
 // object in scene order, inactive ones included, that carries a component of that type.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,10 +39,18 @@ struct ScriptLine {
 // Splits a line into tokens: blanks separate, double quotes group (and are dropped), # starts a comment.
 std::vector<Token> tokenize(const std::string& line, std::string& error);
 
+// What one script may hold: far above any playthrough, low enough that /dev/zero is refused at once.
+struct ScriptLimits {
+    static constexpr std::size_t lineBytes = 4096;
+    static constexpr std::size_t scriptBytes = 1u << 20;
+};
+
 class Script {
 public:
-    // Reads and checks the whole file; false with "file:line: reason" in error.
+    // Reads and checks the whole file (a folder is refused); false with "file:line: reason" in error.
     bool load(const std::string& file, std::string& error);
+    // The same from a stream; `file` names it in messages.
+    bool parse(std::istream& in, const std::string& file, std::string& error);
     // Runs commands until one waits. Returns false when the run is over: see finished()/failed().
     bool step(Scene& scene);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -146,6 +147,79 @@ TEST(ScriptTokens, QuotesGroupAndCommentsEnd)
     EXPECT_TRUE(tokens[3].quoted);
     app::tokenize(R"(expect text /A "open)", error);
     EXPECT_EQ(error, "a quote is not closed");
+}
+
+// Numbers a script cannot mean, words an expect does not take, and lines or scripts without end are
+// refused when the script is read, with the line named.
+TEST(ScriptFile, BadNumbersAndShapesAreRefusedNamingTheLine)
+{
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"frames inf", "s.txt:1: frames: expected a whole number from 0 to"},
+        {"frames nan", "s.txt:1: frames: expected a whole number"},
+        {"frames 1e30", "s.txt:1: frames: expected a whole number"},
+        {"frames 2.5", "s.txt:1: frames: expected a whole number"},
+        {"wait nan", "s.txt:1: wait: expected seconds"},
+        {"wait -1", "s.txt:1: wait: expected seconds"},
+        {"wait 1e300", "s.txt:1: wait: expected seconds"},
+        {"set-store K int 99999999999", "s.txt:1: set-store: expected a whole number an int holds"},
+        {"set-store K float 1e39", "s.txt:1: set-store: expected a finite number a float holds"},
+        {"set-store K float nan", "s.txt:1: set-store: expected a finite number"},
+        {"mouse move nan 1", "s.txt:1: mouse move: expected two finite numbers"},
+        {"pointer 1 inf", "s.txt:1: pointer: expected two finite numbers"},
+        {"render-every 0", "s.txt:1: render-every: expected a whole number from 1"},
+        {"frames 1\nexpect scene harbour and more", "s.txt:2: expected expect scene NAME"},
+        {"expect active /A true false", "s.txt:1: expected expect active PATH true|false"},
+        {"expect store K", "s.txt:1: expected expect store KEY VALUE"},
+        {"expect weather /A calm", "s.txt:1: expect: unknown check 'weather'"},
+        {"frames 1\n" + std::string(5000, 'x'), "s.txt:2: the line is longer than 4096 bytes"},
+        {std::string(1100, '\n') + std::string(1u << 20, '\n'), "the script is longer than 1048576 bytes"},
+        {std::string(100000, '\0'), "s.txt:1: the line is longer than 4096 bytes"},
+    };
+    for (const auto& c : cases) {
+        app::Script script;
+        std::istringstream in(c.text);
+        std::string error;
+        EXPECT_FALSE(script.parse(in, "s.txt", error)) << c.expected;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.expected << ": " << error;
+    }
+    app::Script sound;
+    std::istringstream in("frames 3\nwait 0.5\nset-store K int -2147483648\nset-store F float 3.4e38\n"
+                          "mouse move -4.5 2\nexpect field /A T.f [1,2]\n");
+    std::string error;
+    EXPECT_TRUE(sound.parse(in, "s.txt", error)) << error;
+}
+
+// Command-line values that would quietly do something else are refused with one line and exit 2.
+TEST(Program, CommandLineValuesThatWouldMisleadAreRefused)
+{
+    TempAssets assets;
+    writeHarbour(assets);
+    std::filesystem::create_directories(assets.path("a-folder"));
+    struct Case {
+        std::string args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"--data-dir ''", "--data-dir needs a value, found an empty one"},
+        {"--script '" + assets.path("a-folder") + "'", "is a folder, not a script"},
+        {"--scene ../prefabs/raft", "--scene: the name must not hold \"..\""},
+        {"--scene /etc/passwd", "--scene: the name must be a path inside the assets folder"},
+        {"--frames 1 --screenshot '" + assets.path("no-such-folder/shot.png") + "'", "cannot write the screenshot"},
+        {"--frames 1 --screenshot '" + assets.path("a-folder") + "'", "cannot write the screenshot"},
+        {"--dt nan", "--dt: not a valid value"},
+    };
+    for (const auto& c : cases) {
+        ProcessResult run = runPelagora(assets, c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.args << ": " << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.args << ": " << run.output;
+    }
+    ProcessResult zero = runPelagora(assets, "--script /dev/zero");
+    EXPECT_EQ(zero.exitCode, 1) << zero.output;
+    EXPECT_NE(zero.output.find("/dev/zero:1: the line is longer than"), std::string::npos) << zero.output;
 }
 
 }

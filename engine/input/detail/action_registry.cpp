@@ -11,8 +11,10 @@ namespace {
 
 std::vector<InputAction*>& actions()
 {
-    static std::vector<InputAction*> list;
-    return list;
+    // Never destroyed: actions held by statics (the asset cache's bindings) unregister during static
+    // destruction, which may come after this list's own.
+    static auto* list = new std::vector<InputAction*>;
+    return *list;
 }
 
 }
