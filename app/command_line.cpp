@@ -26,6 +26,7 @@ const char* usage()
            "  --script FILE       run an automation script; exit 1 when an expect fails\n"
            "  --screenshot FILE   write the last frame as PNG\n"
            "  --check-scenes      validate every scene, prefab and data record, then exit\n"
+           "  --check-dialogue FILE  list a dialogue file's groups and dialogues and check its references\n"
            "  --help              this text\n";
 }
 
@@ -88,6 +89,7 @@ std::optional<Options> parseCommandLine(const std::vector<std::string>& args, st
             }
         }
         else if (flag == "--screenshot") { if (!value(o.screenshot)) return {}; }
+        else if (flag == "--check-dialogue") { if (!value(o.checkDialogue)) return {}; }
         else if (flag == "--frames" || flag == "--seed" || flag == "--width" || flag == "--height" || flag == "--dt" ||
                    flag == "--render-every") {
             if (!value(v)) return {};

@@ -22,6 +22,7 @@ struct Options {
     int height = 720;
     int renderEvery = 1;
     bool checkScenes = false;
+    std::string checkDialogue;  // a dialogue file to list and check
     bool help = false;
 };
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/command_line.h"
+#include "app/dialogue_check.h"
 #include "app/frame_loop.h"
 #include "app/scene_check.h"
 #include "app/script.h"
@@ -63,6 +64,7 @@ int run(const std::vector<std::string>& args)
     Time::reset();
 
     if (options.checkScenes) return checkScenes() == 0 ? 0 : 1;
+    if (!options.checkDialogue.empty()) return checkDialogue(options.checkDialogue) ? 0 : 1;
 
     std::string storePath = options.dataDir.empty() ? ProgressStore::defaultPath() : ProgressStore::pathIn(options.dataDir);
     if (auto store = ProgressStore::open(storePath)) ProgressStore::setCurrent(std::move(store));

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/crew/crew_facing.h"
 #include "game/crew/lab_transfer.h"
+#include "game/crew/typewriter_ui_v2.h"
 
 namespace game {
 
@@ -79,7 +80,19 @@ void CrewMember::updateDialogue(const std::string& newText)
 {
     auto* label = UI_text->getComponent<pel::ui::TextLabel>();
     if (!label) throw pel::MissingReference("MissingReference: " + UI_text->path() + " has no text label");
+    // A line still typing would overwrite the new text.
+    if (auto* typewriter = UI_text->getComponent<typewriterUI_v2>()) typewriter->showNow(newText);
     label->text = newText;
+}
+
+void CrewMember::typeInstruction(const std::string& line)
+{
+    auto* typewriter = UI_text->getComponent<typewriterUI_v2>();
+    if (!typewriter) {
+        updateDialogue(line);
+        return;
+    }
+    typewriter->typeOut(line);
 }
 
 void CrewMember::restartBabbleTimer(float time)
@@ -93,13 +106,13 @@ bool CrewMember::runBabbleTimer() const { return pel::Time::fixedTime() - timerS
 void CrewMember::conversationStep()
 {
     if (currentState == NPC_state::Greet) {
-        updateDialogue(instruction_dialogue[static_cast<std::size_t>(currentDialogueIndex)]);
+        typeInstruction(instruction_dialogue[static_cast<std::size_t>(currentDialogueIndex)]);
         onStartTalking();
         currentState = NPC_state::Talk;
     } else if (currentState == NPC_state::Talk) {
         ++currentDialogueIndex;
         if (currentDialogueIndex < instruction_dialogue.count()) {
-            updateDialogue(instruction_dialogue[static_cast<std::size_t>(currentDialogueIndex)]);
+            typeInstruction(instruction_dialogue[static_cast<std::size_t>(currentDialogueIndex)]);
         } else {
             currentDialogueIndex = 0;
             currentState = NPC_state::Greet;

@@ -75,6 +75,8 @@ protected:
     virtual bool staysUpright() const { return true; }
     virtual bool hasTalkButton() const { return true; }
 
+    // An instruction line: typed out when the label carries a typewriter, else shown at once.
+    void typeInstruction(const std::string& line);
     // The greeting and instruction step of an interaction (only with a player remembered).
     void conversationStep();
     // What the lab-handing controllers do: the transfer request, then the logged conversation step.

@@ -117,6 +117,18 @@ TEST(Program, CheckScenesReportsEveryBadFile)
     EXPECT_EQ(run.output.find("quay.json"), std::string::npos) << run.output;
 }
 
+TEST(Program, CheckDialogueListsTheFileAndExitsOneOnAProblem)
+{
+    TempAssets assets;
+    assets.write("talk.json", R"({"type": "DSDialogueContainerSO", "FileName": "talk", "UngroupedDialogues": [
+        {"DialogueName": "ask", "IsStartingDialogue": true, "Choices": [{"NextDialogue": "answer"}]}, {"DialogueName": "end"}]})");
+    ProcessResult run = runPelagora(assets, "--check-dialogue '" + assets.path("talk.json") + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("ungrouped\n  * ask\n    end\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("talk.json: dialogue 'ask': choice 1 leads to 'answer', which the file does not hold"), std::string::npos)
+        << run.output;
+}
+
 TEST(Program, ScriptsReachObjectsByTypeAndCallTheirOperations)
 {
     TempAssets assets;

@@ -22,6 +22,8 @@ void WebState_Chatting::OnEntry(Web_PlayerManager& manager)
     subscribe("Escape", [&manager](const auto&) { manager.ChangeState(*manager.webState_play); });
     subscribe("NPC Interact", [this](const auto&) { advance(); });
     NPC_ref = manager.webState_play->NPC->getComponent<NPC_Controller_2>();
+    // The dialogue-graph crew member has no lines to step: its panel's controls lead the talk.
+    if (!NPC_ref) return;
     NPC_ref->genericInteract();
     pel::logLine("GENERIC INTERACT CALLED");
 }
@@ -33,7 +35,7 @@ void WebState_Chatting::OnUpdate(Web_PlayerManager&) { lookScript->LookUpdate();
 void WebState_Chatting::advance()
 {
     pel::logLine("Player Interact Attempt");
-    NPC_ref->genericInteract();
+    if (NPC_ref) NPC_ref->genericInteract();
 }
 
 }

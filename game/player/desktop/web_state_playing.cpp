@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/cursor.h"
+#include "game/crew/npc_controller.h"
 #include "game/crew/npc_controller_2.h"
 #include "game/player/desktop/web_interaction_script.h"
 #include "game/player/desktop/web_look_script.h"
@@ -52,8 +53,11 @@ void WebState_Playing::triggerLeft() { NPC = nullptr; }
 
 void WebState_Playing::interactWithNPC()
 {
-    // A crew member without the controller that the chat talks to is no one to chat with.
-    if (NPC && NPC->getComponent<NPC_Controller_2>()) stateManager.ChangeState(*stateManager.webState_chat);
+    // Chatting is talking to the controller that steps through lines, or standing at the
+    // dialogue-graph crew member, whose panel shows while the player chats; other crew members are
+    // no one to chat with.
+    if (NPC && (NPC->getComponent<NPC_Controller_2>() || NPC->getComponent<NPC_Controller>()))
+        stateManager.ChangeState(*stateManager.webState_chat);
 }
 
 }

@@ -92,7 +92,9 @@ TEST(CrewPrefabs, EachWakesBabblesAndAnimatesItsFigureWithoutAComplaint)
                 animator->setBool(flag, false);
             }
         }
-        for (const auto& line : log.lines()) ADD_FAILURE() << "logged: " << line;
+        // The bubble label's typewriter notes each enable; anything else is a complaint.
+        for (const auto& line : log.lines())
+            if (line != "On Enable!") ADD_FAILURE() << "logged: " << line;
     }
 }
 
@@ -142,6 +144,7 @@ TEST(CrewPrefabs, APlayerWalkingIntoTheVolumeIsGreetedFacedAndTalkedTo)
     ASSERT_EQ(controller.currentState, State::Greet);
     crew.transform().find("Bubble/TalkButton")->gameObject().getComponent<pel::ui::Button>()->click();
     EXPECT_EQ(controller.currentState, State::Talk);
+    for (int i = 0; i < 200; ++i) world.frame();  // the line types out
     EXPECT_EQ(label.text, controller.instruction_dialogue[0]);
     EXPECT_TRUE(crew.getComponent<pel::Animation>()->isPlaying("talk"));
 }

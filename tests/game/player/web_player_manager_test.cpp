@@ -61,6 +61,12 @@ struct Deck {
         return panel->gameObject().getComponent<pel::ui::Image>()->isShown();
     }
     std::string bubble() const { return crew->transform().find("Bubble/Label")->gameObject().getComponent<pel::ui::Text>()->text; }
+    // The bubble once its instruction line has typed out.
+    std::string typedBubble()
+    {
+        world.frames(200);
+        return bubble();
+    }
     const NPC_Controller_2& controller() const { return *crew->getComponent<NPC_Controller_2>(); }
 };
 
@@ -133,10 +139,10 @@ TEST(WebPlayerManager, TalkingToACrewMemberStepsThroughItsLinesAndBack)
     deck.world.press("f");
     EXPECT_EQ(deck.state(), "Chatting");
     EXPECT_TRUE(log.contains("GENERIC INTERACT CALLED"));
-    EXPECT_EQ(deck.bubble(), lines[0]);  // the press that starts the chat shows the first line
+    EXPECT_EQ(deck.typedBubble(), lines[0]);  // the press that starts the chat shows the first line
     for (std::size_t i = 1; i < lines.size(); ++i) {
         deck.world.press("f");
-        EXPECT_EQ(deck.bubble(), lines[i]);
+        EXPECT_EQ(deck.typedBubble(), lines[i]);
     }
     EXPECT_TRUE(log.contains("Player Interact Attempt"));
     deck.world.press("f");
@@ -202,10 +208,10 @@ TEST(WebPlayerManager, TheExternalInteractionStartsAndAdvancesAConversation)
     EXPECT_TRUE(log.contains("EXTERNAL INTERACT"));
     EXPECT_TRUE(log.contains("EXTERNAL INTERACT PLAY"));
     EXPECT_EQ(deck.state(), "Chatting");
-    EXPECT_EQ(deck.bubble(), deck.controller().instruction_dialogue[0]);
+    EXPECT_EQ(deck.typedBubble(), deck.controller().instruction_dialogue[0]);
     deck.manager->externalNPCInteract();
     EXPECT_TRUE(log.contains("EXTERNAL INTERACT CHAT"));
-    EXPECT_EQ(deck.bubble(), deck.controller().instruction_dialogue[1]);
+    EXPECT_EQ(deck.typedBubble(), deck.controller().instruction_dialogue[1]);
 
     deck.world.press("tab");
     log.clear();
