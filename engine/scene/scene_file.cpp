@@ -63,7 +63,7 @@ struct PendingFields {
 using KeyList = std::span<const std::string_view>;
 constexpr std::string_view kObjectKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
 constexpr std::string_view kInstanceKeys[] = {"name", "prefab", "tag", "active", "position", "rotation", "scale", "overrides"};
-constexpr std::string_view kOverrideKeys[] = {"path", "type", "fields", "active"};
+constexpr std::string_view kOverrideKeys[] = {"path", "type", "fields", "tag", "active", "position", "rotation", "scale"};
 constexpr std::string_view kSceneKeys[] = {"objects"};
 constexpr std::string_view kPrefabKeys[] = {"object"};
 
@@ -284,10 +284,7 @@ private:
             if (!t) throw SceneError(where + ": overrides: no object at '" + path + "' in the prefab");
             GameObject& target = t->gameObject();
             std::string targetPath = path == "." ? rootPath : rootPath + "/" + path;
-            if (o.contains("active")) {
-                if (!o["active"].is_boolean()) throw SceneError(file + ": " + targetPath + ": active: expected true or false");
-                activeFlags_.emplace_back(&target, o["active"].get<bool>());
-            }
+            applyCommon(target, o, file + ": " + targetPath);
             if (!o.contains("type")) {
                 if (o.contains("fields")) throw SceneError(entry + ": \"fields\" needs the \"type\" they belong to");
                 continue;

@@ -29,7 +29,8 @@ TEST(SceneFile, ReadsEveryFieldTypePrefabsAndOverrides)
         {"name": "Dock", "rotation": [0, 90, 0], "children": [{"name": "Crane", "active": false}]},
         {"name": "Marker", "components": [{"type": "Probe", "enabled": false}]},
         {"prefab": "buoy", "name": "Buoy 1", "position": [10, 0, 0],
-         "overrides": [{"path": ".", "type": "Probe", "fields": {"title": "first", "partner": "/Dock"}}]}
+         "overrides": [{"path": ".", "type": "Probe", "fields": {"title": "first", "partner": "/Dock"}},
+                       {"path": "Light", "position": [0, 3, 0], "scale": [2, 2, 2]}]}
     ]})");
 
     auto scene = loadSceneFile("harbour");
@@ -59,6 +60,8 @@ TEST(SceneFile, ReadsEveryFieldTypePrefabsAndOverrides)
     EXPECT_EQ(buoy->partner.get(), scene->findPath("/Dock"));
     EXPECT_EQ(buoy->peer.get(), buoy);
     EXPECT_FLOAT_EQ(scene->findPath("/Buoy 1/Light")->transform().position().x, 10.0f);
+    EXPECT_FLOAT_EQ(scene->findPath("/Buoy 1/Light")->transform().position().y, 3.0f);
+    EXPECT_EQ(scene->findPath("/Buoy 1/Light")->transform().localScale(), Vec3(2, 2, 2));
 
     // The binding calls the public operation with its int argument.
     manager->onChange.invoke();
@@ -165,6 +168,8 @@ TEST(SceneFile, BadDataOfEveryKindIsRefusedWithOneLine)
          "bad.json: /B: overrides[0]: path: expected a path inside the prefab, found 3"},
         {"a misspelt override type", instance(R"("overrides": [{"typ": "Probe", "fields": {"count": 2}}])"),
          "bad.json: /B: overrides[0]: unknown key 'typ'"},
+        {"an override transform that is not a vector", instance(R"("overrides": [{"scale": 2}])"),
+         "bad.json: /B: scale: expected a list of 3 numbers"},
         {"override fields without their type", instance(R"("overrides": [{"fields": {"count": 2}}])"),
          "overrides[0]: \"fields\" needs the \"type\""},
         {"an override type that is a number", instance(R"("overrides": [{"type": 7, "fields": {}}])"), "overrides[0]: type: expected a type name"},
