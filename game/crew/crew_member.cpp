@@ -87,12 +87,8 @@ void CrewMember::updateDialogue(const std::string& newText)
 
 void CrewMember::typeInstruction(const std::string& line)
 {
-    auto* typewriter = UI_text->getComponent<typewriterUI_v2>();
-    if (!typewriter) {
-        updateDialogue(line);
-        return;
-    }
-    typewriter->typeOut(line);
+    if (auto* typewriter = UI_text->getComponent<typewriterUI_v2>()) typewriter->typeOut(line);
+    else updateDialogue(line);
 }
 
 void CrewMember::restartBabbleTimer(float time)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 
@@ -35,6 +36,14 @@ T member(const json& object, const char* key, const std::string& where, bool (js
     return it->get<T>();
 }
 
+// A misspelt field would otherwise read as absent (a choice leading nowhere, say).
+void onlyFields(const json& object, const std::string& where, std::initializer_list<const char*> known)
+{
+    for (const auto& [key, value] : object.items())
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+            throw ShapeError(where + (where.empty() ? "" : ": ") + "unknown field '" + key + "'");
+}
+
 const json& listMember(const json& object, const char* key, const std::string& where)
 {
     static const json empty = json::array();
@@ -54,6 +63,7 @@ public:
         try {
             if (!document.is_object() || document.value("type", "") != "DSDialogueContainerSO")
                 throw ShapeError("expected \"type\": \"DSDialogueContainerSO\"");
+            onlyFields(document, "", {"type", "FileName", "DialogueGroups", "UngroupedDialogues"});
             auto container = std::make_shared<DSDialogueContainerSO>();
             container->Initialize(member<std::string>(document, "FileName", "", &json::is_string, "a text", ""));
             const json& groups = listMember(document, "DialogueGroups", "");
@@ -83,6 +93,7 @@ private:
     void readGroup(DSDialogueContainerSO& container, const json& spec, const std::string& where)
     {
         if (!spec.is_object()) throw ShapeError(where + ": expected a group, found " + spec.dump());
+        onlyFields(spec, where, {"GroupName", "Dialogues"});
         auto group = std::make_shared<DSDialogueGroupSO>();
         group->Initialize(member<std::string>(spec, "GroupName", where, &json::is_string, "a text", ""));
         for (const auto& other : container.DialogueGroups.Keys())
@@ -96,6 +107,7 @@ private:
     std::shared_ptr<DSDialogueSO> readDialogue(const json& spec, const std::string& where)
     {
         if (!spec.is_object()) throw ShapeError(where + ": expected a dialogue, found " + spec.dump());
+        onlyFields(spec, where, {"DialogueName", "Text", "DialogueType", "IsStartingDialogue", "Choices"});
         auto dialogue = std::make_shared<DSDialogueSO>();
         std::string name = member<std::string>(spec, "DialogueName", where, &json::is_string, "a text", "");
         std::string type = member<std::string>(spec, "DialogueType", where, &json::is_string, "\"SingleChoice\" or \"MultipleChoice\"",
@@ -108,6 +120,7 @@ private:
             std::string at = where + ".Choices[" + std::to_string(c) + "]";
             const json& choice = choiceSpecs[c];
             if (!choice.is_object()) throw ShapeError(at + ": expected a choice, found " + choice.dump());
+            onlyFields(choice, at, {"Text", "NextDialogue"});
             choices.push_back({member<std::string>(choice, "Text", at, &json::is_string, "a text", ""), {}});
             auto next = choice.find("NextDialogue");
             if (next == choice.end() || next->is_null()) continue;
