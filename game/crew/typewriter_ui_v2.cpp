@@ -92,8 +92,10 @@ pel::Routine typewriterUI_v2::TypeWriterTMP() { return typeInto(tmpProText); }
 pel::Routine typewriterUI_v2::typeInto(pel::Ref<pel::ui::TextLabel> label)
 {
     const std::size_t cursorLength = codePointCount(leadingChar);
+    // Room for the whole text at once: the characters are then appended in place.
+    label->text.clear();
     label->text.reserve(writer.size() + leadingChar.size());
-    label->text = leadingCharBeforeDelay ? leadingChar : std::string();
+    if (leadingCharBeforeDelay) label->text += leadingChar;
     co_await pel::WaitSeconds{delayBeforeStart};
     for (std::size_t at = 0; at < writer.size();) {
         std::size_t next = at + 1;

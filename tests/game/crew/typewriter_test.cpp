@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/physics/physics_fixture.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/text.h"
 #include "game/crew/typewriter_ui_v2.h"
 #include "support/frame_runner.h"
@@ -171,6 +174,35 @@ TEST(Typewriter, DrivesBothLabelsAndAnswersContacts)
     typewriter.onCollisionEnter(other);
     pel::test::runFrames(*scene, 20);
     EXPECT_EQ(plain.text, "") << "without startOnContact a contact only logs";
+}
+
+
+TEST(Typewriter, AContactInThePhysicsWorldStartsItAndItsEndCompletesTheText)
+{
+    pel::test::PhysicsScene world;
+    pel::GameObject& sign = world.object("Sign", pel::Vec3(0, 0, 0));
+    sign.addComponent<pel::BoxCollider>().size = pel::Vec3(2, 0.2f, 2);
+    auto& label = sign.addComponent<pel::ui::Text>();
+    label.text = "Welcome aboard";
+    auto& typewriter = sign.addComponent<typewriterUI_v2>();
+    typewriter.text = &label;
+    typewriter.clearAtStart = true;
+    typewriter.startOnContact = true;
+    typewriter.collisionExitOptions = typewriterUI_v2::options::complete;
+    pel::GameObject& ball = world.object("Ball", pel::Vec3(0, 0.6f, 0));
+    ball.addComponent<pel::SphereCollider>().radius = 0.2f;
+    auto& body = ball.addComponent<pel::Rigidbody>();
+    world.begin();
+    pel::Log::Capture log;
+    world.frames(30);
+    EXPECT_TRUE(log.contains("Collision!"));
+    EXPECT_FALSE(label.text.empty());
+    EXPECT_NE(label.text, "Welcome aboard") << "still typing while the ball rests on the sign";
+
+    body.useGravity = false;
+    body.setVelocity(pel::Vec3(0, 5, 0));
+    world.frames(10);
+    EXPECT_EQ(label.text, "Welcome aboard") << "the end of the contact shows the whole text";
 }
 
 }
