@@ -139,6 +139,15 @@ Mesh cylinder()
     return b.build("Cylinder");
 }
 
+Mesh column()
+{
+    Builder b;
+    revolve(b, {{0.5f, 0, Vec2(1, 0), 0}, {0.5f, 1, Vec2(1, 0), 1}}, 24);
+    cap(b, 1, 0.5f, true, 24);
+    cap(b, 0, 0.5f, false, 24);
+    return b.build("Column");
+}
+
 Mesh capsule()
 {
     Builder b;
@@ -182,6 +191,7 @@ const std::map<std::string, Primitive, std::less<>>& primitiveNames()
     static const std::map<std::string, Primitive, std::less<>> names = {
         {"cube", Primitive::Cube},         {"sphere", Primitive::Sphere}, {"cylinder", Primitive::Cylinder},
         {"capsule", Primitive::Capsule},   {"plane", Primitive::Plane},   {"quad", Primitive::Quad},
+        {"column", Primitive::Column},
     };
     return names;
 }
@@ -211,6 +221,7 @@ Mesh createPrimitive(Primitive primitive)
     case Primitive::Capsule: return capsule();
     case Primitive::Plane: return plane();
     case Primitive::Quad: return quad();
+    case Primitive::Column: return column();
     }
     return cube();
 }

@@ -11,7 +11,8 @@
 
 namespace pel {
 
-enum class Primitive { Cube, Sphere, Cylinder, Capsule, Plane, Quad };
+// Column: a cylinder standing on its base (y 0 to 1), so scaling its height fills it from the bottom.
+enum class Primitive { Cube, Sphere, Cylinder, Capsule, Plane, Quad, Column };
 
 Mesh createPrimitive(Primitive primitive);
 // Shared instance per primitive (what scene data gets), or null for an unknown name.

@@ -41,7 +41,8 @@ void BiopumpManager::start()
     curTime = totalTime;
     UIbuttontimer = 0;
     seaSickIndex = keys::readIndex(keys::SeaSick);
-    refreshSeaStateToggles(seaStateToggles, seaSickIndex);
+    // A scene may go without a sea-state board.
+    if (!seaStateToggles.empty()) refreshSeaStateToggles(seaStateToggles, seaSickIndex);
     rosetteInstructions->setActive(true);
     changeOcean(seaSickIndex);
 }

@@ -15,12 +15,18 @@ bool Spill::pours(const pel::Vec3& forward)
     return cosine >= -1e-6;
 }
 
-void Spill::start() { particles_ = gameObject().getComponent<pel::ParticleEmitter>(); }
+void Spill::start()
+{
+    particles_ = gameObject().getComponent<pel::ParticleEmitter>();
+    bottle_ = gameObject().getComponentInParent<BottleController>();
+}
 
 void Spill::update()
 {
     if (!particles_) return;
-    if (pours(transform().forward())) {
+    // An emptied bottle tilted over must not seem to pour.
+    bool holdsWater = !bottle_ || bottle_->level() > bottle_->scaleBounds.x;
+    if (holdsWater && pours(transform().forward())) {
         if (!particles_->isPlaying()) particles_->play();
     } else if (particles_->isPlaying()) {
         particles_->stop();

@@ -1,10 +1,11 @@
 // Spill: water running from a tilted container. The particles play while the object's forward axis
-// points 90 degrees or less from straight down.
+// points 90 degrees or less from straight down; on a bottle, only while it still holds water.
 #pragma once
 
 #include "engine/core/behaviour.h"
 #include "engine/render/particle_emitter.h"
 #include "engine/scene/reflection.h"
+#include "game/biopump/bottle_controller.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ public:
 
 private:
     pel::Ref<pel::ParticleEmitter> particles_;
+    pel::Ref<BottleController> bottle_;
 };
 
 }

@@ -184,8 +184,9 @@ void UiRenderer::add(Canvas& canvas)
                 if (fill <= 0 || r.width() <= 0 || r.height() <= 0) continue;
                 float right = r.min.x + r.width() * fill;
                 const Vec2 corners[4] = {{r.min.x, r.min.y}, {right, r.min.y}, {right, r.max.y}, {r.min.x, r.max.y}};
-                // Pictures are stored top row first: v = 0 is the top edge.
-                const Vec2 uvs[4] = {{0, 1}, {fill, 1}, {fill, 0}, {0, 0}};
+                // Textures are uploaded bottom row first (v = 0 is the picture's bottom edge), and the
+                // rectangle's min.y is its bottom edge.
+                const Vec2 uvs[4] = {{0, 0}, {fill, 0}, {fill, 1}, {0, 1}};
                 GLuint picture = pictureTexture(*image);
                 quad(corners, uvs, image->drawColor(), Vec2(picture ? 1 : 0, 0), picture, 0);
             } else if (auto* label = dynamic_cast<TextLabel*>(graphic)) {
