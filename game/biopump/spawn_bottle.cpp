@@ -23,13 +23,14 @@ void spawnBottle::update()
 void spawnBottle::spawn()
 {
     pel::GameObject& copy = place(*bottle);
+    copy.setName("Sample " + std::to_string(sampleId));
     auto& sample = *copy.getComponent<BottleController>();
     sample.idNum = sampleId;
     sample.depth = depth;
     sample.idText->text = std::to_string(sampleId);
 }
 
-void spawnBottle::spawn(const pel::GameObject& obj) { place(obj); }
+void spawnBottle::spawn(const pel::GameObject& obj) { place(obj).setName(obj.name()); }
 
 void spawnBottle::destroy()
 {

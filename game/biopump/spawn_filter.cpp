@@ -25,10 +25,12 @@ void spawnFilter::update()
 void spawnFilter::spawn()
 {
     pel::GameObject& copy = place(*filter);
+    // Named after its spawner's place on the bench, so that each filter out is told apart.
+    copy.setName(filter->name() + " " + gameObject().name().substr(gameObject().name().rfind(' ') + 1));
     copy.getComponent<transparencyLevel>()->transparency = transparency;
 }
 
-void spawnFilter::spawn(const pel::GameObject& obj) { place(obj); }
+void spawnFilter::spawn(const pel::GameObject& obj) { place(obj).setName(obj.name()); }
 
 void spawnFilter::destroy()
 {
