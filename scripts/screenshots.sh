@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the game's reference screenshots headless (lobby, ocean, crate task) into a folder, by
+# Takes the game's reference screenshots headless (lobby, ocean, crate task, crew dialogue) into a folder, by
 # running each automation script of scripts/screenshots/ against a fresh progress store.
 # usage: scripts/screenshots.sh [OUTPUT_DIR]   (default: screenshots/; needs build/release)
 set -euo pipefail
