@@ -1,34 +1,22 @@
 // The program run as a process: usage errors, scripts that pass and fail, the store across runs.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "app/script.h"
+#include "support/run_process.h"
 #include "support/temp_assets.h"
 
 namespace pel::test {
 namespace {
 
-struct ProcessResult {
-    int exitCode;
-    std::string output;
-};
-
 // Runs the real binary with the test's assets folder and a data folder inside it.
 ProcessResult runPelagora(const TempAssets& assets, const std::string& args)
 {
-    std::string outputFile = assets.path("output.txt");
-    std::string command = "PELAGORA_ASSETS='" + assets.root().string() + "' " PELAGORA_BINARY " --headless --dt 0.02 --data-dir '" +
-                          assets.path("data-dir") + "' " + args + " > '" + outputFile + "' 2>&1";
-    int status = std::system(command.c_str());
-    std::ifstream in(outputFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    return runProcess("PELAGORA_ASSETS='" + assets.root().string() + "' " PELAGORA_BINARY " --headless --dt 0.02 --data-dir '" +
+                          assets.path("data-dir") + "' " + args,
+                      assets.path("output.txt"));
 }
 
 void writeHarbour(const TempAssets& assets)

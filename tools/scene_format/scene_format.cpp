@@ -53,13 +53,21 @@ int main(int argc, char** argv)
             out << canonical;
             if (!out.flush()) {
                 out.close();
-                fs::remove(temporary);
+                std::error_code ignored;
+                fs::remove(temporary, ignored);
                 std::cerr << file.string() << ": cannot be written\n";
                 ++failures;
                 continue;
             }
         }
-        fs::rename(temporary, file);
+        std::error_code renamed;
+        fs::rename(temporary, file, renamed);
+        if (renamed) {
+            fs::remove(temporary, renamed);
+            std::cerr << file.string() << ": cannot be replaced\n";
+            ++failures;
+            continue;
+        }
         std::cout << file.string() << ": reformatted\n";
         ++rewritten;
     }
