@@ -15,6 +15,8 @@ std::uint32_t current = 0;
 std::uint32_t lastId = 0;
 std::set<std::uint32_t> initialised;
 float anisotropy = 1;
+std::string renderer;
+bool software = false;
 
 #ifndef NDEBUG
 const char* typeName(GLenum type)
@@ -40,6 +42,9 @@ void GLAPIENTRY debugMessage(GLenum source, GLenum type, GLuint /*id*/, GLenum s
 
 void initialise()
 {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    renderer = name ? name : "";
+    software = isSoftwareRendererName(renderer);
     if (epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &anisotropy);
@@ -60,6 +65,18 @@ void initialise()
 std::uint32_t currentContextId() { return current; }
 bool hasContext() { return current != 0; }
 float maxAnisotropy() { return anisotropy; }
+const std::string& rendererName() { return renderer; }
+bool isSoftwareRenderer() { return software; }
+
+// Mesa's software rasterisers (llvmpipe, softpipe, the classic swrast) and SwiftShader.
+bool isSoftwareRendererName(std::string_view name)
+{
+    for (std::string_view mark : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+        if (name.find(mark) != std::string_view::npos) return true;
+    return false;
+}
+
+float anisotropyLimit() { return software ? 1.0f : anisotropy; }
 
 void checkGlErrors(const char* where)
 {

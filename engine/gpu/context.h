@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace pel::gpu {
 
@@ -11,6 +13,13 @@ std::uint32_t currentContextId();
 bool hasContext();
 // Largest anisotropic filtering level of the current context (1 when unsupported).
 float maxAnisotropy();
+// The level textures get at most: maxAnisotropy(), except 1 on a software renderer, whose
+// anisotropic filter can take seconds to minutes for one draw of a thin or distant face.
+float anisotropyLimit();
+// GL_RENDERER of the current context, and whether it names a software rasteriser.
+const std::string& rendererName();
+bool isSoftwareRenderer();
+bool isSoftwareRendererName(std::string_view name);
 // Logs (and clears) every GL error flag raised since the last check, naming where.
 void checkGlErrors(const char* where);
 

@@ -96,8 +96,10 @@ unsigned Texture::glName() const
         }
         glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
         glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mag));
-        if (desc_.anisotropy > 1 && maxAnisotropy() > 1)
-            glTextureParameterf(name, GL_TEXTURE_MAX_ANISOTROPY, std::min<float>(static_cast<float>(desc_.anisotropy), maxAnisotropy()));
+        // Without a mip chain there is nothing for the filter to choose from (and a 1 x 1 texture,
+        // the white of untextured materials, can only lose time in it).
+        float anisotropy = std::min(static_cast<float>(desc_.anisotropy), anisotropyLimit());
+        if (anisotropy > 1 && mipCount_ > 1) glTextureParameterf(name, GL_TEXTURE_MAX_ANISOTROPY, anisotropy);
         if (desc_.format == TextureFormat::Depth32F) {
             glTextureParameteri(name, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
             glTextureParameteri(name, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);

@@ -24,7 +24,8 @@ struct TextureDesc {
     bool mips = false;
     TextureFilter filter = TextureFilter::Trilinear;
     TextureWrap wrap = TextureWrap::Repeat;
-    // 1 turns anisotropic filtering off; clamped to what the GPU offers.
+    // 1 turns anisotropic filtering off; clamped to anisotropyLimit() (engine/gpu/context.h), and
+    // off for a texture without mips.
     int anisotropy = 1;
 };
 

@@ -14,7 +14,7 @@ namespace game {
 using pel::gpu::TextureFormat;
 
 namespace {
-constexpr int kAnisotropy = 1;
+constexpr int kAnisotropy = 6;
 }
 
 FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::ComputeShader> fftShader)
@@ -100,9 +100,8 @@ FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int s
     desc.mips = useMips;
     desc.filter = pel::gpu::TextureFilter::Trilinear;
     desc.wrap = pel::gpu::TextureWrap::Repeat;
-    // Not 6: Mesa's software rasteriser (the CI and headless renderer) takes seconds to minutes a
-    // frame in its anisotropic filter when the ocean is seen at grazing angles. Trilinear mips keep
-    // the distance clean; see the note in the ocean issue.
+    // The engine turns anisotropic filtering off on a software rasteriser, whose filter takes
+    // seconds to minutes a frame when the ocean is seen at grazing angles.
     desc.anisotropy = kAnisotropy;
     return pel::gpu::RenderTexture::create(std::move(desc));
 }

@@ -48,7 +48,7 @@ public:
     // Whether the transforms take the batched path (chosen, and the size fits).
     bool batches() const { return path == Path::Batched && size_ <= MAX_BATCHED_SIZE; }
 
-    // Square storage texture: linear, trilinear, repeat, no anisotropic filtering; mips present but
+    // Square storage texture: linear, trilinear, repeat, anisotropic level 6; mips present but
     // never made automatically.
     static TexturePtr CreateRenderTexture(int size, pel::gpu::TextureFormat format, bool useMips, std::string name = {});
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gpu/compute_shader.h"
+#include "engine/gpu/context.h"
 #include "engine/gpu/gl.h"
 #include "engine/gpu/gpu_error.h"
 #include "gpu_test.h"
@@ -31,7 +32,28 @@ TEST_F(GpuTest, StorageTextureHasTheSimulationsSampling)
     EXPECT_EQ(wrapT, GL_REPEAT);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(magFilter, GL_LINEAR);
-    EXPECT_EQ(anisotropy, std::min(6.0f, maxAnisotropy()));
+    EXPECT_EQ(anisotropy, std::min(6.0f, anisotropyLimit()));
+    // Level 6 wherever the GPU offers it, but never on a software rasteriser.
+    EXPECT_EQ(anisotropyLimit(), isSoftwareRenderer() ? 1.0f : maxAnisotropy());
+}
+
+TEST(RendererNameTest, SoftwareRasterisersAreKnownByName)
+{
+    struct Case {
+        const char* name;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Google SwiftShader", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isSoftwareRendererName(c.name), c.software) << c.name;
 }
 
 TEST_F(GpuTest, RegeneratedMipChainAveragesTheBase)
