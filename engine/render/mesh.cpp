@@ -126,15 +126,18 @@ void Mesh::recalculateNormals()
     setNormals(std::move(normals));
 }
 
-Bounds Mesh::bounds() const
+const Bounds& Mesh::bounds() const
 {
-    if (vertices_.empty()) return {};
-    Bounds b{vertices_[0], vertices_[0]};
+    if (boundsVersion_ == version_) return bounds_;
+    Bounds b;
+    if (!vertices_.empty()) b = {vertices_[0], vertices_[0]};
     for (const Vec3& v : vertices_) {
         b.min = glm::min(b.min, v);
         b.max = glm::max(b.max, v);
     }
-    return b;
+    bounds_ = b;
+    boundsVersion_ = version_;
+    return bounds_;
 }
 
 void Mesh::clear()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/bounds.h"
 
 namespace pel {
 
@@ -25,13 +26,6 @@ public:
 };
 
 enum class IndexFormat { UInt16, UInt32 };
-
-struct Bounds {
-    Vec3 min{0};
-    Vec3 max{0};
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 size() const { return max - min; }
-};
 
 class Mesh {
 public:
@@ -75,8 +69,12 @@ public:
 
     // Area-weighted vertex normals from the triangles.
     void recalculateNormals();
-    Bounds bounds() const;
+    // Of the vertices; kept until the mesh changes.
+    const Bounds& bounds() const;
     void clear();
+
+    // Changes with every change of the data.
+    std::uint64_t version() const { return version_; }
 
     // The GPU copy, uploaded when the data changed since the last call (needs a GL context).
     const detail::MeshGpu& gpu() const;
@@ -92,6 +90,8 @@ private:
     std::vector<Color> colors_;
     std::vector<std::vector<std::uint32_t>> subMeshes_;
     std::uint64_t version_ = 1;
+    mutable Bounds bounds_;
+    mutable std::uint64_t boundsVersion_ = 0;
     mutable std::unique_ptr<detail::MeshGpu> gpu_;
 };
 

@@ -28,6 +28,12 @@ void MeshRenderer::setMesh(std::shared_ptr<Mesh> newMesh)
     mesh = Asset<Mesh>(std::move(newMesh), std::move(name));
 }
 
+Bounds MeshRenderer::worldBounds() const
+{
+    if (!mesh) return {};
+    return mesh->bounds().transformed(transform().localToWorld()).expanded(boundsMargin);
+}
+
 Material* MeshRenderer::sharedMaterial() const { return materials.empty() ? nullptr : materials.front().get(); }
 
 void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> material)

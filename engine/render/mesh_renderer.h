@@ -16,20 +16,31 @@
 
 namespace pel {
 
+namespace detail {
+class StaticBatches;
+}
+
 class MeshRenderer : public Behaviour {
 public:
     Asset<Mesh> mesh;
     List<Asset<Material>> materials;
     bool castShadows = true;
     bool receiveShadows = true;
+    // Metres added on every side of the box the renderer culls with, for shaders that move the
+    // mesh's vertices (the ocean's displacement): a piece is drawn while its moved surface may show.
+    Vec3 boundsMargin{0};
 
     static void reflect(Reflector<MeshRenderer>& r)
     {
         r.field("mesh", &MeshRenderer::mesh)
             .field("materials", &MeshRenderer::materials)
             .field("castShadows", &MeshRenderer::castShadows)
-            .field("receiveShadows", &MeshRenderer::receiveShadows);
+            .field("receiveShadows", &MeshRenderer::receiveShadows)
+            .field("boundsMargin", &MeshRenderer::boundsMargin);
     }
+
+    // The mesh's box in the world, widened by boundsMargin (empty at the origin without a mesh).
+    Bounds worldBounds() const;
 
     void setMesh(std::shared_ptr<Mesh> newMesh);
 
@@ -42,7 +53,12 @@ public:
     Material& material(int index = 0);
     int materialCount() const { return materials.count(); }
 
+    // True while the renderer draws this one's mesh as part of a combined static batch.
+    bool drawnInBatch() const { return inBatch_; }
+
 private:
+    friend class detail::StaticBatches;
+    bool inBatch_ = false;
     // Slots that already hold this renderer's own copy (not copied when the object is instanced).
     std::uint64_t ownCopies_ = 0;
 };

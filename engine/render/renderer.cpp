@@ -12,11 +12,13 @@
 #include "engine/gpu/gl.h"
 #include "engine/gpu/gpu_error.h"
 #include "engine/gpu/property_id.h"
+#include "engine/render/bounds.h"
 #include "engine/render/camera.h"
 #include "engine/render/detail/draw_state.h"
 #include "engine/render/detail/dynamic_geometry.h"
 #include "engine/render/detail/frame_uniforms.h"
 #include "engine/render/detail/mesh_gpu.h"
+#include "engine/render/detail/static_batches.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -35,7 +37,8 @@ const RenderStats* currentStats = nullptr;
 Vec3 toLinear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f)); }
 
 struct DrawItem {
-    const MeshRenderer* renderer;
+    Mat4 model;
+    bool receiveShadows;
     const Mesh* mesh;
     const Material* material;
     gpu::detail::Program* program;
@@ -67,6 +70,7 @@ struct Renderer::Impl {
     Asset<Material> defaultMaterial;
     Material lineMaterial{Asset<Shader>{}}, particleMaterial{Asset<Shader>{}};
     detail::DynamicGeometry dynamic;
+    detail::StaticBatches batches;
     std::vector<DrawItem> opaque, transparent;
     std::vector<const LineRenderer*> lines;
     std::vector<const ParticleEmitter*> emitters;
@@ -76,15 +80,18 @@ struct Renderer::Impl {
 
     int objectToWorld = gpu::propertyId("pel_ObjectToWorld");
     int normalToWorld = gpu::propertyId("pel_NormalToWorld");
-    int receiveShadows = gpu::propertyId("pel_ReceiveShadows");
+    int receiveShadowsId = gpu::propertyId("pel_ReceiveShadows");
     int lightViewProjectionId = gpu::propertyId("pel_LightViewProjection");
     int shadowMapId = gpu::propertyId("pel_ShadowMap");
 
-    void collect(const Scene& scene, const Vec3& cameraPosition);
+    void collect(const Scene& scene, const Vec3& cameraPosition, const Frustum& view);
     void setUpFrame(const Scene& scene, const Camera& camera, int width, int height);
     void shadowPass(const Scene& scene, const Light& sun, const Camera& camera);
     void bindMaterial(gpu::detail::Program& program, const Material& material);
-    void setObject(gpu::detail::Program& program, const MeshRenderer& renderer);
+    void setObject(gpu::detail::Program& program, const Mat4& model, bool receiveShadows);
+    void addItem(const Mat4& model, bool receiveShadows, const Mesh* mesh, const Material* material, int subMesh, int pass, int& order,
+                 float distance);
+    void castShadow(const Mesh& mesh, int subMesh, const Mat4& model, GLuint program, GLint objectLocation, bool& modelSet);
     void drawItem(const DrawItem& item);
     void drawSky();
     void drawDynamic(const Camera& camera);
@@ -150,13 +157,16 @@ int Renderer::addOverlay(Overlay overlay)
     return impl_->nextOverlay++;
 }
 
+void Renderer::setCombineStatic(bool combine) { impl_->batches.setEnabled(combine); }
+bool Renderer::combinesStatic() const { return impl_->batches.enabled(); }
+
 void Renderer::removeOverlay(int id)
 {
     auto& list = impl_->overlays;
     list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& o) { return o.first == id; }), list.end());
 }
 
-void Renderer::Impl::collect(const Scene& scene, const Vec3& cameraPosition)
+void Renderer::Impl::collect(const Scene& scene, const Vec3& cameraPosition, const Frustum& view)
 {
     opaque.clear();
     transparent.clear();
@@ -175,18 +185,21 @@ void Renderer::Impl::collect(const Scene& scene, const Vec3& cameraPosition)
         }
         auto* renderer = dynamic_cast<const MeshRenderer*>(b);
         if (!renderer || !renderer->mesh || renderer->mesh->vertexCount() == 0) continue;
+        if (renderer->drawnInBatch() || !view.intersects(renderer->worldBounds())) continue;
         const Mesh* mesh = renderer->mesh.get();
-        float distance = glm::length(renderer->transform().position() - cameraPosition);
+        Mat4 model = renderer->transform().localToWorld();
+        float distance = glm::length(Vec3(model[3]) - cameraPosition);
         int passes = std::max(renderer->materials.count(), 1);
         for (int pass = 0; pass < passes; ++pass) {
             const Material* material =
                 renderer->materials.empty() ? defaultMaterial.get() : renderer->materials[static_cast<std::size_t>(pass)].get();
-            if (!material || !material->shader()) continue;
-            gpu::detail::Program* program = material->shader()->tryVariant(material->keywordMask());
-            if (!program) continue;
-            DrawItem item{renderer, mesh, material, program, std::min(pass, mesh->subMeshCount() - 1), pass, order++, distance};
-            (material->transparent() ? transparent : opaque).push_back(item);
+            addItem(model, renderer->receiveShadows, mesh, material, std::min(pass, mesh->subMeshCount() - 1), pass, order, distance);
         }
+    }
+    for (const detail::StaticBatch& batch : batches.batches()) {
+        if (!batch.live || !view.intersects(batch.worldBounds)) continue;
+        float distance = glm::length(batch.worldBounds.center() - cameraPosition);
+        addItem(batch.model, batch.receiveShadows, batch.mesh.get(), batch.material.get(), 0, 0, order, distance);
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.pass != b.pass) return a.pass < b.pass;
@@ -199,6 +212,16 @@ void Renderer::Impl::collect(const Scene& scene, const Vec3& cameraPosition)
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.order < b.order;
     });
+}
+
+void Renderer::Impl::addItem(const Mat4& model, bool receiveShadows, const Mesh* mesh, const Material* material, int subMesh, int pass,
+                             int& order, float distance)
+{
+    if (!material || !material->shader()) return;
+    gpu::detail::Program* program = material->shader()->tryVariant(material->keywordMask());
+    if (!program) return;
+    DrawItem item{model, receiveShadows, mesh, material, program, subMesh, pass, order++, distance};
+    (material->transparent() ? transparent : opaque).push_back(item);
 }
 
 void Renderer::Impl::setUpFrame(const Scene& scene, const Camera& camera, int width, int height)
@@ -271,31 +294,44 @@ void Renderer::Impl::shadowPass(const Scene& scene, const Light& sun, const Came
     state.useProgram(program->id());
     glProgramUniformMatrix4fv(program->id(), program->location(lightViewProjectionId), 1, GL_FALSE, &lightViewProjection[0][0]);
     GLint objectLocation = program->location(objectToWorld);
+    // What lies outside the shadow map's box can neither cast into it nor be clipped into it.
+    Frustum sunView = Frustum::fromViewProjection(lightViewProjection);
     for (Behaviour* b : scene.behaviours()) {
         auto* renderer = dynamic_cast<const MeshRenderer*>(b);
         if (!renderer || !renderer->castShadows || !renderer->isActiveAndEnabled() || renderer->gameObject().isDestroyed()) continue;
-        if (!renderer->mesh || renderer->mesh->vertexCount() == 0) continue;
+        if (!renderer->mesh || renderer->mesh->vertexCount() == 0 || renderer->drawnInBatch()) continue;
+        if (!sunView.intersects(renderer->worldBounds())) continue;
         int passes = std::max(renderer->materials.count(), 1);
         const Mesh& mesh = *renderer->mesh;
+        Mat4 model = renderer->transform().localToWorld();
+        bool modelSet = false;
         // Each sub-mesh drawn by an opaque material casts once.
         int lastCast = -1;
         for (int pass = 0; pass < passes; ++pass) {
             const Material* m = renderer->materials.empty() ? defaultMaterial.get() : renderer->materials[static_cast<std::size_t>(pass)].get();
             int subMesh = std::min(pass, mesh.subMeshCount() - 1);
             if (!m || m->transparent() || subMesh == lastCast) continue;
-            const detail::MeshGpu& gpuMesh = mesh.gpu();
-            const auto& range = gpuMesh.subMeshes[static_cast<std::size_t>(subMesh)];
-            if (range.count == 0) continue;
-            if (lastCast == -1) {
-                Mat4 model = renderer->transform().localToWorld();
-                glProgramUniformMatrix4fv(program->id(), objectLocation, 1, GL_FALSE, &model[0][0]);
-            }
             lastCast = subMesh;
-            state.bindVertexArray(gpuMesh.vertexArray.id);
-            state.drawElements(range.count, gpuMesh.indexType, range.byteOffset, true);
+            castShadow(mesh, subMesh, model, program->id(), objectLocation, modelSet);
         }
     }
+    for (const detail::StaticBatch& batch : batches.batches()) {
+        if (!batch.live || !batch.castShadows || !sunView.intersects(batch.worldBounds)) continue;
+        bool modelSet = false;
+        castShadow(*batch.mesh, 0, batch.model, program->id(), objectLocation, modelSet);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::castShadow(const Mesh& mesh, int subMesh, const Mat4& model, GLuint program, GLint objectLocation, bool& modelSet)
+{
+    const detail::MeshGpu& gpuMesh = mesh.gpu();
+    const auto& range = gpuMesh.subMeshes[static_cast<std::size_t>(subMesh)];
+    if (range.count == 0) return;
+    if (!modelSet) glProgramUniformMatrix4fv(program, objectLocation, 1, GL_FALSE, &model[0][0]);
+    modelSet = true;
+    state.bindVertexArray(gpuMesh.vertexArray.id);
+    state.drawElements(range.count, gpuMesh.indexType, range.byteOffset, true);
 }
 
 void Renderer::Impl::bindMaterial(gpu::detail::Program& program, const Material& material)
@@ -313,14 +349,13 @@ void Renderer::Impl::bindMaterial(gpu::detail::Program& program, const Material&
     state.setDepthWrite(!material.transparent());
 }
 
-void Renderer::Impl::setObject(gpu::detail::Program& program, const MeshRenderer& renderer)
+void Renderer::Impl::setObject(gpu::detail::Program& program, const Mat4& model, bool receiveShadows)
 {
-    Mat4 model = renderer.transform().localToWorld();
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     GLuint p = program.id();
     glProgramUniformMatrix4fv(p, program.location(objectToWorld), 1, GL_FALSE, &model[0][0]);
     glProgramUniformMatrix3fv(p, program.location(normalToWorld), 1, GL_FALSE, &normal[0][0]);
-    glProgramUniform1f(p, program.location(receiveShadows), renderer.receiveShadows ? 1.0f : 0.0f);
+    glProgramUniform1f(p, program.location(receiveShadowsId), receiveShadows ? 1.0f : 0.0f);
 }
 
 void Renderer::Impl::drawItem(const DrawItem& item)
@@ -329,7 +364,7 @@ void Renderer::Impl::drawItem(const DrawItem& item)
     const auto& range = gpuMesh.subMeshes[static_cast<std::size_t>(item.subMesh)];
     if (range.count == 0) return;
     bindMaterial(*item.program, *item.material);
-    setObject(*item.program, *item.renderer);
+    setObject(*item.program, item.model, item.receiveShadows);
     state.bindVertexArray(gpuMesh.vertexArray.id);
     state.drawElements(range.count, gpuMesh.indexType, range.byteOffset, false);
 }
@@ -406,7 +441,8 @@ void Renderer::render(const Scene& scene, RenderTarget& target)
     }
     camera->setAspect(static_cast<float>(target.width()) / static_cast<float>(target.height()));
     Vec3 eye = camera->transform().position();
-    r.collect(scene, eye);
+    r.batches.update(scene);
+    r.collect(scene, eye, Frustum::fromViewProjection(camera->projectionMatrix() * camera->viewMatrix()));
     r.setUpFrame(scene, *camera, target.width(), target.height());
 
     target.bindForDrawing();

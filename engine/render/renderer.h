@@ -1,5 +1,6 @@
 // Renderer: draws a scene's camera into a render target: the sun's shadow map, opaque meshes
-// (batched by shader, material and mesh), the sky, lines, then transparent meshes back to front and
+// (static parts combined per material, the rest sorted by shader, material and mesh; everything
+// culled to the camera's or the sun's view), the sky, lines, then transparent meshes back to front and
 // particles, with distance fog toward the horizon; overlays (screen-space UI) come last. It counts
 // draw calls, triangles and state changes, and allocates nothing in a steady frame.
 #pragma once
@@ -33,6 +34,11 @@ public:
 
     void render(const Scene& scene, RenderTarget& target);
     const RenderStats& stats() const { return stats_; }
+
+    // Static parts that share a material are drawn as one mesh (see detail/static_batches.h); off
+    // draws every renderer on its own, which looks the same.
+    void setCombineStatic(bool combine);
+    bool combinesStatic() const;
 
     using Overlay = std::function<void(const OverlayContext& context)>;
     int addOverlay(Overlay overlay);

@@ -216,6 +216,7 @@ TEST_F(RenderTest, CountsDrawCallsTrianglesAndStateChanges)
     auto blue = material("lit", Color{0, 0, 1, 1});
     for (int i = 0; i < 4; ++i) addMesh("Red", "cube", Vec3(i - 2.0f, 0, 0), {red});
     for (int i = 0; i < 3; ++i) addMesh("Blue", "sphere", Vec3(i - 1.0f, 1.5f, 0), {blue});
+    renderer->setCombineStatic(false);
     render();
     const RenderStats& s = renderer->stats();
     long long triangles = 4 * primitiveMesh("cube")->triangleCount() + 3 * primitiveMesh("sphere")->triangleCount();
@@ -226,6 +227,12 @@ TEST_F(RenderTest, CountsDrawCallsTrianglesAndStateChanges)
     // Batched by material: the opaque pass switches material once and mesh once after the first.
     EXPECT_LT(s.stateChanges, 25);
     EXPECT_GT(s.stateChanges, 5);
+    // Combined, the static parts are one mesh per material, in both passes; the triangles stay.
+    renderer->setCombineStatic(true);
+    render();
+    EXPECT_EQ(s.drawCalls, 2 + 1 + 2);
+    EXPECT_EQ(s.shadowDrawCalls, 2);
+    EXPECT_EQ(s.triangles, 2 * triangles + 1);
 }
 
 TEST_F(RenderTest, ParticlesPlayAndStop)

@@ -1,0 +1,113 @@
+// Static parts combined per material: the picture is the one drawn part by part, and whatever
+// moves, hides or recolours a part after the scene starts shows at once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "engine/render/sky.h"
+#include "render_test.h"
+
+namespace pel {
+namespace {
+
+using test::RenderTest;
+
+// Something on an object that may move it: the parts below it are combined in its space.
+class Swaying : public Behaviour {};
+
+class StaticBatchTest : public RenderTest {
+protected:
+    // A deck on a swaying ship: boxes and posts turned and scaled at two levels of the hierarchy,
+    // two materials, one part that casts no shadow, and a loose box in the world.
+    void build()
+    {
+        addCamera(Vec3(0, 4, -7), Vec3(30, 0, 0));
+        Light& sun = addSun(Vec3(50, -30, 0));
+        sun.shadows = LightShadows::Soft;
+        sun.shadowStrength = 1;
+        scene->createObject("Sky").addComponent<Sky>().fog = false;
+        ship = &scene->createObject("Ship");
+        ship->addComponent<Swaying>();
+        ship->transform().setEulerAngles(Vec3(0, 0, 4));
+        GameObject& deck = scene->createObject("Deck", ship);
+        deck.transform().setLocalPosition(Vec3(0.3f, 0.2f, 0));
+        deck.transform().setLocalEulerAngles(Vec3(0, 20, 0));
+        auto steel = material("lit", Color{0.6f, 0.62f, 0.65f, 1}, "steel");
+        auto paint = material("lit", Color{0.8f, 0.3f, 0.1f, 1}, "paint");
+        for (int i = 0; i < 5; ++i) {
+            GameObject& post = scene->createObject("Post " + std::to_string(i), &deck);
+            post.transform().setLocalPosition(Vec3(i - 2.0f, 0.5f, 1));
+            post.transform().setLocalScale(Vec3(0.2f, 1 + 0.2f * i, 0.2f));
+            auto& r = post.addComponent<MeshRenderer>();
+            r.setMesh(primitiveMesh(i % 2 ? "cube" : "cylinder"));
+            r.setSharedMaterials({i == 4 ? paint : steel});
+            posts.push_back(&r);
+        }
+        GameObject& plate = scene->createObject("Plate", &deck);
+        plate.transform().setLocalScale(Vec3(6, 0.1f, 4));
+        plate.addComponent<MeshRenderer>().setSharedMaterials({paint});
+        plate.getComponent<MeshRenderer>()->setMesh(primitiveMesh("cube"));
+        auto& stripe = addMesh("Stripe", "cube", Vec3(0, 0.06f, -1), {paint}, Vec3(5, 0.02f, 0.1f));
+        stripe.gameObject().transform().setParent(&deck.transform(), false);
+        stripe.castShadows = false;
+        addMesh("Loose box", "cube", Vec3(2.5f, 0.5f, -2), {steel}, Vec3(0.5f));
+        addMesh("Loose ball", "sphere", Vec3(-2.5f, 0.5f, -2), {steel}, Vec3(0.5f));
+    }
+    // Draws the current state combined (as the game does, frame after frame), then part by part;
+    // the pictures must match. Combining starts afresh on the next frame.
+    void expectSamePictureCombined(const char* when, const std::function<void()>& checkCombined = {})
+    {
+        render();
+        if (checkCombined) checkCombined();
+        std::vector<std::uint8_t> combined = pixels;
+        int combinedCalls = renderer->stats().drawCalls;
+        renderer->setCombineStatic(false);
+        render();
+        int worst = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) worst = std::max(worst, std::abs(int(pixels[i]) - int(combined[i])));
+        EXPECT_LE(worst, 3) << when;
+        EXPECT_LT(combinedCalls, renderer->stats().drawCalls) << when;
+        renderer->setCombineStatic(true);
+    }
+
+    GameObject* ship = nullptr;
+    std::vector<MeshRenderer*> posts;
+};
+
+TEST_F(StaticBatchTest, CombinedDrawingLooksTheSameAndFollowsItsAnchor)
+{
+    build();
+    expectSamePictureCombined("at the start", [&] {
+        EXPECT_TRUE(posts[0]->drawnInBatch());
+        // Per material and shadow flag: steel posts, paint (posts and plate), the stripe, the loose pair.
+        EXPECT_EQ(renderer->stats().drawCalls - renderer->stats().shadowDrawCalls, 4 + 1);
+    });
+    render();
+    ship->transform().setEulerAngles(Vec3(0, 0, -6));
+    expectSamePictureCombined("after the ship rolled",
+                              [&] { EXPECT_TRUE(posts[0]->drawnInBatch()) << "a part that moves with its anchor stays combined"; });
+}
+
+TEST_F(StaticBatchTest, APartMovedHiddenOrRecolouredLeavesItsGroupAndShowsAtOnce)
+{
+    build();
+    render();
+    posts[1]->transform().setLocalPosition(Vec3(-1, 1.5f, -1));
+    expectSamePictureCombined("a post moved", [&] {
+        EXPECT_FALSE(posts[1]->drawnInBatch());
+        EXPECT_TRUE(posts[3]->drawnInBatch()) << "the rest of its group stays combined";
+    });
+    render();
+    posts[3]->gameObject().setActive(false);
+    expectSamePictureCombined("a post hidden");
+    render();
+    posts[3]->gameObject().setActive(true);
+    expectSamePictureCombined("the post shown again");
+    render();
+    posts[0]->material().setColor(Color{0, 1, 0, 1});
+    expectSamePictureCombined("a post recoloured", [&] { EXPECT_FALSE(posts[0]->drawnInBatch()); });
+}
+
+}
+}
