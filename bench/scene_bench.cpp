@@ -2,13 +2,17 @@
 // a fresh progress store, the scene from the scene list. After a warm-up it runs frames at a fixed
 // 0.02 s step and prints the CPU time a frame spends in the behaviours, in physics, in issuing the
 // rendering and in the other systems, the heap allocations per steady-state frame (counted by a
-// replaced operator new), and the renderer's draw calls and triangles.
+// replaced operator new), the renderer's draw calls and triangles, and the median and worst single
+// frame. Each measured frame ends with glFinish, so a frame's time includes the GPU work it queued
+// (on llvmpipe that is the drawing itself).
 //   scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]...
-//               [--deactivate PATH]...
+//               [--deactivate PATH]... [--sea-state 0..3]
+// --sea-state stores the sea state before the scene loads (default 2, so the ship rolls).
 // --click presses a UI button after the warm-up (the crate task's Start brings its crates out, once
 // its ten-second instruction phase is over) and runs 50 more frames before measuring. --deactivate switches an object off before measuring: on
 // llvmpipe the ocean's compute dispatches run on the CPU inside its generator's update, so
 // deactivating /Ocean shows the behaviours' own cost.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 
 #include "app/frame_loop.h"
 #include "engine/core/time.h"
+#include "engine/gpu/gl.h"
 #include "engine/render/render_stats.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/progress_store.h"
@@ -37,6 +42,7 @@ struct Options {
     int height = 720;
     std::vector<std::string> clicks;
     std::vector<std::string> deactivate;
+    int seaState = 2;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -50,6 +56,7 @@ bool parse(int argc, char** argv, Options& o)
         else if (flag == "--height") o.height = std::max(16, std::atoi(value.c_str()));
         else if (flag == "--click") o.clicks.push_back(value);
         else if (flag == "--deactivate") o.deactivate.push_back(value);
+        else if (flag == "--sea-state") o.seaState = std::clamp(std::atoi(value.c_str()), 0, 3);
         else return false;
     }
     return argc % 2 == 1;
@@ -72,12 +79,13 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--deactivate PATH]...\n");
+        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--deactivate PATH]... [--sea-state 0..3]\n");
         return 2;
     }
     auto dataDir = std::filesystem::temp_directory_path() / ("pelagora-scene-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dataDir);
     pel::ProgressStore::setCurrent(pel::ProgressStore::open(pel::ProgressStore::pathIn(dataDir.string())));
+    pel::ProgressStore::current().setInt("SeaSick", options.seaState);
     std::string error;
     if (!pel::SceneManager::readSceneList(error)) {
         std::fprintf(stderr, "scene_bench: %s\n", error.c_str());
@@ -124,13 +132,30 @@ int main(int argc, char** argv)
 
         pel::app::FrameTimings timings;
         loop.timings = &timings;
+        std::vector<double> frameMs(static_cast<std::size_t>(options.frames));
+        int mostCalls = 0, mostShadowCalls = 0;
+        long long mostTriangles = 0;
+        glFinish();
         long long allocationsBefore = allocations;
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < options.frames; ++i) loop.frame();
+        for (int i = 0; i < options.frames; ++i) {
+            auto before = std::chrono::steady_clock::now();
+            loop.frame();
+            glFinish();
+            frameMs[static_cast<std::size_t>(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+            const pel::RenderStats& frameStats = pel::renderStats();
+            mostCalls = std::max(mostCalls, frameStats.drawCalls);
+            mostShadowCalls = std::max(mostShadowCalls, frameStats.shadowDrawCalls);
+            mostTriangles = std::max(mostTriangles, frameStats.triangles);
+        }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         long long allocated = allocations - allocationsBefore;
         loop.timings = nullptr;
         const pel::RenderStats& stats = pel::renderStats();
+        auto worst = std::max_element(frameMs.begin(), frameMs.end());
+        std::vector<double> sorted = frameMs;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+        double median = sorted[sorted.size() / 2];
 
         std::printf("scene_bench: scene %s, %d x %d headless, %lld frames of 0.02 s after %d warm-up frames\n", options.scene.c_str(),
                     options.width, options.height, timings.frames, options.warmup);
@@ -141,8 +166,11 @@ int main(int argc, char** argv)
         std::printf("  whole frame, wall clock       %8.3f ms per frame\n", ms(wall, timings.frames));
         std::printf("  heap allocations              %8.3f per frame (%lld in all)\n",
                     static_cast<double>(allocated) / static_cast<double>(timings.frames), allocated);
+        std::printf("  frame time: median %.1f ms (%.1f fps), worst %.1f ms (frame %d, %.1f x the median)\n", median,
+                    median > 0 ? 1e3 / median : 0.0, *worst, static_cast<int>(worst - frameMs.begin()), median > 0 ? *worst / median : 0.0);
         std::printf("  last frame: %d draw calls (%d for shadows), %lld triangles, %d state changes\n", stats.drawCalls,
                     stats.shadowDrawCalls, stats.triangles, stats.stateChanges);
+        std::printf("  most in one frame: %d draw calls (%d for shadows), %lld triangles\n", mostCalls, mostShadowCalls, mostTriangles);
         loop.shutdown();
     }
     pel::ProgressStore::setCurrent(nullptr);
