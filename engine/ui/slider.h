@@ -46,7 +46,8 @@ public:
             .field("onValueChanged", &Slider::onValueChanged)
             .field("fillRect", &Slider::fillRect)
             .field("handleRect", &Slider::handleRect)
-            .operation("setValue", &Slider::setValue);
+            .operation("setValue", &Slider::setValue)
+            .operation("setValueWithoutNotify", &Slider::setValueWithoutNotify);
     }
 
     // A value from the scene outside the range is brought inside, silently.

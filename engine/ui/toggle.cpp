@@ -10,8 +10,9 @@ void Toggle::onEnable()
     if (ToggleGroup* g = group.get()) {
         joined_ = g;
         g->registerToggle(*this);
-        // A member enabled while on takes over from the one that was on.
-        if (isOn && g->isActiveAndEnabled()) g->notifyToggleOn(*this);
+        // A member enabled while on takes over from the one that was on, quietly: holding the
+        // group's rule is no choice to announce.
+        if (isOn && g->isActiveAndEnabled()) g->notifyToggleOn(*this, false);
     }
 }
 

@@ -45,11 +45,13 @@ void ToggleGroup::notifyToggleOn(Toggle& toggle, bool notify)
 
 void ToggleGroup::ensureValidState()
 {
+    // Holding the rule is no choice of the player's: the members change without their change events,
+    // which would otherwise make that choice again (and store it) before the scene shows what is stored.
     std::vector<Toggle*> live = toggles();
-    if (!allowSwitchOff && !anyTogglesOn() && !live.empty()) live.front()->setIsOn(true);
+    if (!allowSwitchOff && !anyTogglesOn() && !live.empty()) live.front()->setIsOnWithoutNotify(true);
     Toggle* first = firstActiveToggle();
     for (Toggle* t : live)
-        if (t != first && t->isOn) t->setIsOn(false);
+        if (t != first && t->isOn) t->setIsOnWithoutNotify(false);
 }
 
 void ToggleGroup::registerToggle(Toggle& toggle)

@@ -1,6 +1,6 @@
 // ToggleGroup: toggles that exclude each other. Switching one on switches the others off; unless
 // allowSwitchOff, the group keeps one on (the last one on cannot be switched off, and a group
-// that starts with none on switches its first toggle on).
+// that starts with none on switches its first toggle on, without its change event).
 #pragma once
 
 #include <vector>
@@ -28,7 +28,7 @@ public:
 
     // Switches every member but toggle off; called by a member that has just been switched on.
     void notifyToggleOn(Toggle& toggle, bool notify = true);
-    // One on unless allowSwitchOff; never more than one.
+    // One on unless allowSwitchOff; never more than one. Fires no change events.
     void ensureValidState();
 
     void registerToggle(Toggle& toggle);

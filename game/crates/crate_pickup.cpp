@@ -28,6 +28,8 @@ pel::MeshRenderer& rendererOf(const pel::GameObject& object)
 
 void CratePickup::update()
 {
+    // Lifted by another hand (the desktop interaction or a VR grab takes it off the snap point).
+    if (securedCrate_ && securedCrate_->transform().parent() != &snapZone->transform()) releaseSecured();
     if (pel::Keyboard::wasPressedThisFrame(pel::Key::P)) {
         if (!heldObj) {
             pel::RaycastHit hit;
@@ -52,8 +54,8 @@ void CratePickup::PickupObject(pel::Ref<pel::GameObject> crate)
     crate->transform().setParent(&hold);
     heldObjRB = body;
     heldObj = crate;
-    // A crate lifted out of the drop area is no longer secured.
-    if (nearDropPoint(*crate)) ScoreManager::instance->ReducePoints();
+    // Only a secured crate has a point to lose: one that merely stands near the drop point has none.
+    if (crate == securedCrate_) releaseSecured();
 }
 
 void CratePickup::MoveObject()
@@ -78,6 +80,7 @@ void CratePickup::DropObject()
             crate.transform().setLocalPosition(pel::Vec3(0));
             crate.transform().setLocalRotation(pel::Quat(1, 0, 0, 0));
             rendererOf(crate).material().setColor(SecuredColor);
+            securedCrate_ = &crate;
         } else {
             crate.setActive(false);
         }
@@ -91,6 +94,12 @@ void CratePickup::DropObject()
 bool CratePickup::nearDropPoint(const pel::GameObject& crate) const
 {
     return glm::distance(crate.transform().position(), dropZone->transform().position()) <= dropRange;
+}
+
+void CratePickup::releaseSecured()
+{
+    securedCrate_ = nullptr;
+    ScoreManager::instance->ReducePoints();
 }
 
 void CratePickup::reflect(pel::Reflector<CratePickup>& r)

@@ -1,7 +1,7 @@
 // CratePickup: the keyboard pickup on the player's view. P lifts the crate straight ahead (within
-// pickupRange) or drops the held one; a crate dropped near the drop point is secured and scores,
-// and one lifted from near it loses its point again. The first secured crate stays in sight on the
-// snap point, the others vanish.
+// pickupRange) or drops the held one; a crate dropped near the drop point is secured and scores.
+// The first secured crate stays in sight on the snap point, the others vanish; the one in sight
+// loses its point again when it is lifted off the snap point, with P or by any other hand.
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -40,6 +40,11 @@ public:
 
 private:
     bool nearDropPoint(const pel::GameObject& crate) const;
+    // The crate secured on the snap point is no longer secured: its point goes.
+    void releaseSecured();
+
+    // The secured crate left in sight on the snap point, while it is there.
+    pel::Ref<pel::GameObject> securedCrate_;
 };
 
 }

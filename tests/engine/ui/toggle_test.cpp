@@ -55,10 +55,12 @@ TEST(ToggleGroup, KeepsExactlyOneToggleOn)
     Group g = makeGroup(*scene, 3, {});
     scene->begin();
     runFrame(*scene);
-    // None on at the start: the first one is switched on.
+    // None on at the start: the first one is switched on, without a change event (a scene start
+    // that announced it would make that choice again, over what the scene restores).
     EXPECT_EQ(g.onCount(), 1);
     EXPECT_TRUE(g.toggles[0]->isOn);
     EXPECT_EQ(g.group->firstActiveToggle(), g.toggles[0]);
+    EXPECT_TRUE(g.events.empty());
 
     g.events.clear();
     g.toggles[2]->setIsOn(true);
@@ -96,6 +98,7 @@ TEST(ToggleGroup, StartingWithSeveralOnKeepsOne)
     scene->begin();
     runFrame(*scene);
     EXPECT_EQ(g.onCount(), 1);
+    EXPECT_TRUE(g.events.empty());
 }
 
 TEST(ToggleGroup, AllowSwitchOffLetsTheLastOneGo)

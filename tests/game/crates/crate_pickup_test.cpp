@@ -1,11 +1,13 @@
 // The keyboard pickup: P lifts the crate straight ahead within range and pulls it to the hold area;
 // dropping near the drop point scores (the first crate snaps and darkens, later ones vanish, the last
-// puts the platform's glow out); lifting a secured crate takes its point back; a crate dropped
+// puts the platform's glow out); lifting a secured crate, with P or any other hand, takes its point
+// back, and a crate that only stands near the drop point has no point to lose; a crate dropped
 // elsewhere falls free of the player.
 #include <gtest/gtest.h>
 
 #include "crate_fixture.h"
 #include "game/crates/crate_pickup.h"
+#include "game/crates/dropzone.h"
 
 namespace game {
 namespace {
@@ -167,6 +169,46 @@ TEST(CratePickup, LiftingTheSnappedCrateTakesItsPointAndDroppingItGivesItBack)
     deck.pressP();
     EXPECT_EQ(deck.scores->score, 1);
     EXPECT_EQ(crate.transform().parent(), &p.snap->transform());
+}
+
+TEST(CratePickup, TheSnappedCrateLiftedByAnotherHandLosesItsPointSoItCannotScoreTwice)
+{
+    CrateDeck deck;
+    Pickup p(deck);
+    pel::GameObject& zoneArea = deck.object("Drop zone", pel::Vec3(0, 1, 4));
+    auto& volume = zoneArea.addComponent<pel::BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = pel::Vec3(2, 2, 2);
+    zoneArea.addComponent<dropzone>().strappedCrate = &deck.object("Strapped crate", pel::Vec3(0, 0.4f, 4), &zoneArea);
+    pel::GameObject& crate = deck.crate("Crate", pel::Vec3(0, 0.4f, 12));
+    pel::GameObject& loose = deck.crate("Loose crate", pel::Vec3(1.5f, 0.4f, 20));
+    pel::GameObject& hand = deck.object("Hand", pel::Vec3(0, 1.6f, 19));
+    deck.begin();
+    p.moveTo(18);
+    p.pickup->PickupObject(&crate);
+    deck.seconds(1.5);
+    p.pickup->DropObject();
+    ASSERT_EQ(deck.scores->score, 1);
+    deck.frames(5);
+
+    // A crate standing near the drop point that was never secured: lifting it takes nothing.
+    p.pickup->PickupObject(&loose);
+    EXPECT_EQ(deck.scores->score, 1);
+    p.pickup->DropObject();
+    ASSERT_EQ(deck.scores->score, 2);
+
+    // The snapped crate taken the way the desktop interaction carries things: kinematic, a child
+    // of the view. Its point goes at once, and carrying it into a lashing zone scores it once.
+    crate.getComponent<pel::Rigidbody>()->isKinematic = true;
+    crate.transform().setParent(&hand.transform(), true);
+    deck.frame();
+    EXPECT_EQ(deck.scores->score, 1);
+    EXPECT_EQ(deck.scoreLabel->text, "1/6 Crates Secured");
+    hand.transform().setPosition(pel::Vec3(0, 1.2f, 4));
+    crate.transform().setLocalPosition(pel::Vec3(0));
+    deck.seconds(0.5);
+    EXPECT_TRUE(zoneArea.getComponent<dropzone>()->hasBeenPlaced);
+    EXPECT_EQ(deck.scores->score, 2);
 }
 
 }

@@ -1,12 +1,14 @@
 // The shipped lobby scene "teleport": its region toggles are bound so that choosing a region
 // re-dresses the lobby at once (ocean colours and sun of that region), its sea-state toggles set the
-// waves, its desktop volume slider sets the mixer's "MasterVol", and the tour has at least four
+// waves, its volume sliders set the mixer's "MasterVol" and nothing else, and the tour has at least four
 // stops with one text each.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_output.h"
 #include "engine/scene/scene_file.h"
 #include "engine/ui/slider.h"
 #include "game/flow/teleport.h"
@@ -83,21 +85,69 @@ TEST(LobbyScene, EachSeaStateToggleSetsTheWavesAndStoresTheState)
     }
 }
 
-TEST(LobbyScene, DesktopVolumeSliderSetsMasterVolInDecibels)
+// A scene loaded and started on the store as it stands.
+std::unique_ptr<pel::Scene> startScene(const char* name)
 {
-    ShippedLobby lobby;
-    auto& slider = lobby.at<pel::ui::Slider>("/Player/Desktop Player/HUD/Settings Panel/Volume Slider");
-    EXPECT_FLOAT_EQ(slider.value, 0.75f);
+    pel::Time::reset();
+    auto scene = pel::loadSceneFile(name);
+    pel::Scene::setActive(scene.get());
+    scene->begin();
+    pel::test::runFrames(*scene, 2);
+    return scene;
+}
+
+pel::ui::Slider& sliderAt(pel::Scene& scene, const char* path)
+{
+    pel::GameObject* object = scene.findPath(path);
+    if (!object || !object->getComponent<pel::ui::Slider>()) throw std::runtime_error(std::string("no slider at ") + path);
+    return *object->getComponent<pel::ui::Slider>();
+}
+
+// What the player hears: the gain on everything played, listener and mixer together.
+TEST(LobbyScene, OneSliderPositionSoundsTheSameBeforeAndAfterARestartAndOnDeck)
+{
+    constexpr const char* desktop = "/Player/Desktop Player/HUD/Settings Panel/Volume Slider";
+    FreshStore store;
     auto mixer = pel::AssetLibrary::load<pel::AudioMixer>("audio/mixer.json");
-    float db = 1;
-    slider.setValue(0.1f);
-    ASSERT_TRUE(mixer->getFloat("MasterVol", db));
-    EXPECT_NEAR(db, -20, 1e-3f);
-    EXPECT_FLOAT_EQ(lobby.store->getFloat("MusicVolume"), 0.1f);
-    // The bottom of the range stays above 0, so the level stays finite.
-    slider.setValue(0);
-    ASSERT_TRUE(mixer->getFloat("MasterVol", db));
-    EXPECT_TRUE(std::isfinite(db));
+    {
+        auto lobby = startScene("teleport");
+        EXPECT_FLOAT_EQ(sliderAt(*lobby, desktop).value, 0.75f);
+        EXPECT_NEAR(pel::AudioOutput::gain(), 0.75f, 1e-4f);
+        sliderAt(*lobby, desktop).setValue(0.1f);
+        EXPECT_NEAR(pel::AudioOutput::gain(), 0.1f, 1e-4f);
+        EXPECT_FLOAT_EQ(store->getFloat("MusicVolume"), 0.1f);
+        // The quick settings panel shows the same volume, and moving it moves the desktop one.
+        EXPECT_FLOAT_EQ(sliderAt(*lobby, "/Settings/Panel/Volume Slider").value, 0.1f);
+        sliderAt(*lobby, "/Settings/Panel/Volume Slider").setValue(0.2f);
+        EXPECT_FLOAT_EQ(sliderAt(*lobby, desktop).value, 0.2f);
+        EXPECT_NEAR(pel::AudioOutput::gain(), 0.2f, 1e-4f);
+        // The bottom of the range stays above 0, so the level stays finite.
+        sliderAt(*lobby, desktop).setValue(0);
+        float db = 1;
+        ASSERT_TRUE(mixer->getFloat("MasterVol", db));
+        EXPECT_TRUE(std::isfinite(db));
+        sliderAt(*lobby, desktop).setValue(0.1f);
+        pel::Scene::setActive(nullptr);
+    }
+    // A restart: the mixer and the listener begin again from their defaults.
+    mixer->setFloat("MasterVol", 0);
+    pel::AudioListener::setMasterVolume(1);
+    {
+        auto lobby = startScene("teleport");
+        EXPECT_FLOAT_EQ(sliderAt(*lobby, desktop).value, 0.1f);
+        EXPECT_NEAR(pel::AudioOutput::gain(), 0.1f, 1e-4f);
+        pel::Scene::setActive(nullptr);
+    }
+    // The crate deck's settings panel shows and sets the same volume.
+    {
+        auto deck = startScene("secureCrate");
+        EXPECT_FLOAT_EQ(sliderAt(*deck, desktop).value, 0.1f);
+        EXPECT_NEAR(pel::AudioOutput::gain(), 0.1f, 1e-4f);
+        sliderAt(*deck, desktop).setValue(0.5f);
+        EXPECT_NEAR(pel::AudioOutput::gain(), 0.5f, 1e-4f);
+        EXPECT_FLOAT_EQ(store->getFloat("MusicVolume"), 0.5f);
+        pel::Scene::setActive(nullptr);
+    }
     mixer->setFloat("MasterVol", 0);
 }
 
