@@ -22,7 +22,7 @@ const char* usage()
            "  --dt SECONDS        fixed frame time (default: real time; 1/60 s headless)\n"
            "  --seed N            seed of the random source (default 0)\n"
            "  --data-dir DIR      where the progress store lives (default $XDG_DATA_HOME/pelagora)\n"
-           "  --log FILE          also write the diagnostics log to FILE\n"
+           "  --log FILE          write the log to FILE (default $XDG_STATE_HOME/pelagora/pelagora.log)\n"
            "  --script FILE       run an automation script; exit 1 when an expect fails\n"
            "  --screenshot FILE   write the last frame as PNG\n"
            "  --check-scenes      validate every scene, prefab and data record, then exit\n"

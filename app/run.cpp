@@ -51,10 +51,13 @@ int run(const std::vector<std::string>& args)
         std::fputs(usage(), stdout);
         return 0;
     }
+    // A log file named on the command line is added to; the default one is started afresh each run.
     if (!options.logFile.empty() && !Log::setFile(options.logFile)) {
         std::fprintf(stderr, "pelagora: cannot write the log file '%s'\n", options.logFile.c_str());
         return 2;
     }
+    if (std::string path = Log::defaultFilePath(); options.logFile.empty() && !path.empty() && !Log::setFile(path, false))
+        std::fprintf(stderr, "pelagora: cannot write the log file '%s'; its diagnostic lines are not kept\n", path.c_str());
     // Found out now rather than after the whole run, which would then end as if it had written it.
     if (std::string reason; !options.screenshot.empty() && !canWrite(options.screenshot, reason)) {
         std::fprintf(stderr, "pelagora: cannot write the screenshot '%s': %s\n", options.screenshot.c_str(), reason.c_str());

@@ -11,12 +11,12 @@ bool AudioSystem::startup(const EngineConfig& config)
     auto* engine = detail::AudioEngine::get();
     if (!engine) return true;
     if (config.headless) {
-        logLine("audio: headless, sound is silent (no device opened)");
+        logDiagnostic("audio: headless, sound is silent (no device opened)");
         return true;
     }
     std::string why;
     if (engine->openDevice(why))
-        logLine("audio: playing on '", engine->deviceName(), "'");
+        logDiagnostic("audio: playing on '", engine->deviceName(), "'");
     else
         logLine("audio: ", why, ", sound is silent");
     return true;

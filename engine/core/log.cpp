@@ -3,8 +3,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <utility>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace pel {
 namespace {
@@ -22,12 +27,10 @@ LogState& state()
     return s;
 }
 
-}
-
-void Log::write(std::string_view line)
+void writeLine(std::string_view line, bool toStderr)
 {
     auto& s = state();
-    if (s.echo) {
+    if (toStderr && s.echo) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
@@ -39,6 +42,12 @@ void Log::write(std::string_view line)
     // A sink may add or remove sinks; walk a snapshot of the ids.
     for (std::size_t i = 0; i < s.sinks.size(); ++i) s.sinks[i].second(line);
 }
+
+}
+
+void Log::write(std::string_view line) { writeLine(line, true); }
+
+void Log::writeDiagnostic(std::string_view line) { writeLine(line, false); }
 
 int Log::addSink(Sink sink)
 {
@@ -55,14 +64,33 @@ void Log::removeSink(int id)
 
 void Log::setEcho(bool toStderr) { state().echo = toStderr; }
 
-bool Log::setFile(const std::string& path)
+bool Log::setFile(const std::string& path, bool append)
 {
     auto& s = state();
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
     if (path.empty()) return true;
-    s.file = std::fopen(path.c_str(), "a");
+    std::error_code ignored;
+    if (auto folder = std::filesystem::path(path).parent_path(); !folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    s.file = std::fopen(path.c_str(), append ? "a" : "w");
     return s.file != nullptr;
+}
+
+std::string Log::defaultFilePath()
+{
+    namespace fs = std::filesystem;
+    fs::path stateHome;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && fs::path(xdg).is_absolute()) {
+        stateHome = xdg;
+    } else {
+        std::string home;
+        if (const char* h = std::getenv("HOME"); h && *h) home = h;
+        else if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) home = entry->pw_dir;
+        if (home.empty()) return {};
+        stateHome = fs::path(home) / ".local" / "state";
+    }
+    return (stateHome / "pelagora" / "pelagora.log").string();
 }
 
 Log::Capture::Capture()

@@ -1,5 +1,6 @@
-// The diagnostics log: plain lines without levels, written to stderr and an optional file,
-// and capturable by tests and automation scripts.
+// The diagnostics log: plain lines without levels, written to the log file and capturable by tests
+// and automation scripts. Lines that tell of a problem go to stderr as well; the game's chatter
+// (diagnostic lines, some of them every frame) goes to the file only, so a terminal shows problems.
 #pragma once
 
 #include <functional>
@@ -14,15 +15,22 @@ class Log {
 public:
     using Sink = std::function<void(std::string_view line)>;
 
+    // A problem: stderr, the file and the sinks.
     static void write(std::string_view line);
+    // A diagnostic line: the file and the sinks, never stderr.
+    static void writeDiagnostic(std::string_view line);
 
     // Adds a listener for every later line; returns an id for removeSink.
     static int addSink(Sink sink);
     static void removeSink(int id);
 
     static void setEcho(bool toStderr);
-    // Appends every line to this file too; an empty path stops it. Returns false if it cannot be opened.
-    static bool setFile(const std::string& path);
+    // Writes every line to this file too, appending or starting it afresh; its folder is made if
+    // needed. An empty path stops it. Returns false if it cannot be opened.
+    static bool setFile(const std::string& path, bool append = true);
+    // $XDG_STATE_HOME/pelagora/pelagora.log (an unset or relative XDG_STATE_HOME means
+    // ~/.local/state); empty when there is no home folder either.
+    static std::string defaultFilePath();
 
     // Collects every line written while it lives.
     class Capture {
@@ -51,11 +59,25 @@ void appendLogValue(std::ostringstream& out, const T& value) { out << value; }
 
 // Joins the values into one line the way the game prints them (floats without trailing zeros).
 template <class... Args>
-void logLine(const Args&... args)
+std::string joinLogLine(const Args&... args)
 {
     std::ostringstream out;
     (detail::appendLogValue(out, args), ...);
-    Log::write(out.str());
+    return out.str();
+}
+
+// A line that tells of a problem (bad data, a missing reference, a failed device).
+template <class... Args>
+void logLine(const Args&... args)
+{
+    Log::write(joinLogLine(args...));
+}
+
+// A diagnostic line of the game's own ("in the for loop", "CAST"): the log file only.
+template <class... Args>
+void logDiagnostic(const Args&... args)
+{
+    Log::writeDiagnostic(joinLogLine(args...));
 }
 
 }

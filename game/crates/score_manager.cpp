@@ -72,7 +72,7 @@ void ScoreManager::setSeastateToggles()
 {
     int index = keys::readIndex(keys::SeaSick);
     setToggleOn(seaStateToggles, index);
-    pel::logLine("setstate toggles", index);
+    pel::logDiagnostic("setstate toggles", index);
 }
 
 void ScoreManager::showScore() { scoreText->text = crate_texts::scoreLine(score, line_); }

@@ -122,7 +122,7 @@ void CrewMember::handOverThenConverse()
 {
     requestLabTransfer(gameObject());
     if (!other_player) return;
-    pel::Log::write("GENERIC INTERACT");
+    pel::Log::writeDiagnostic("GENERIC INTERACT");
     conversationStep();
 }
 

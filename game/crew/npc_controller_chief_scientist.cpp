@@ -13,7 +13,7 @@ void NPC_Controller_ChiefScientist::genericInteract()
         startRoutine(transferLater(record, 2));
     }
     if (!other_player) return;
-    pel::Log::write("GENERIC INTERACT");
+    pel::Log::writeDiagnostic("GENERIC INTERACT");
     conversationStep();
 }
 

@@ -14,7 +14,7 @@ void NPC_Controller_ScorpionWorker::start()
 
 void NPC_Controller_ScorpionWorker::update()
 {
-    if (!the_player) pel::Log::write("GRAAAAAAAH");
+    if (!the_player) pel::Log::writeDiagnostic("GRAAAAAAAH");
     CrewMember::update();
 }
 

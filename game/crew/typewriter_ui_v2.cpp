@@ -42,7 +42,7 @@ void typewriterUI_v2::start()
 
 void typewriterUI_v2::onEnable()
 {
-    pel::Log::write("On Enable!");
+    pel::Log::writeDiagnostic("On Enable!");
     if (startWhenEnabled) StartTypewriter();
 }
 
@@ -50,7 +50,7 @@ void typewriterUI_v2::onDisable() { stopAllRoutines(); }
 
 void typewriterUI_v2::onCollisionEnter(pel::GameObject&)
 {
-    pel::Log::write("Collision!");
+    pel::Log::writeDiagnostic("Collision!");
     if (startOnContact) StartTypewriter();
 }
 

@@ -27,13 +27,13 @@ void DemoSceneUI::start()
     store.setString(keys::Nutrient, "Frames");
 
     currentLevel = store.getInt(keys::CurrentLevel);
-    pel::logLine("current level:", currentLevel);
+    pel::logDiagnostic("current level:", currentLevel);
     ToggleList regionToggles;
     for (const auto& object : locationToggles) regionToggles.push_back(object->getComponent<pel::ui::Toggle>());
     showOnly(regionToggles, currentRegion);
     for (int i = 0; i < modeToggles.count(); ++i) {
         modeToggles[at(i)]->setInteractable(i <= currentLevel);
-        pel::logLine("in the for loop");
+        pel::logDiagnostic("in the for loop");
     }
     store.setInt(keys::CurrentLevel, 4);
 

@@ -12,7 +12,7 @@ void SeaStateToggleUpdate::setSeastateToggles()
 {
     int index = keys::readIndex(keys::SeaSick);
     setToggleOn(seaStateToggles, index);
-    pel::logLine("setstate toggles", index);
+    pel::logDiagnostic("setstate toggles", index);
 }
 
 void SeaStateToggleUpdate::reflect(pel::Reflector<SeaStateToggleUpdate>& r)

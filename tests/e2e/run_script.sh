@@ -9,6 +9,13 @@ trap 'rm -rf "$data_dir"' EXIT
 scene="$(sed -n '1s/^# scene: *//p' "$script")"
 # A small framebuffer, drawn every fourth frame (and whenever a script takes a screenshot): the
 # playthroughs check the game's state, and llvmpipe renders on the CPU.
-args=(--headless --width 480 --height 270 --render-every 4 --dt 0.02 --seed 1 --data-dir "$data_dir" --script "$script")
+# The log file stays with the run; when the run fails, its end is shown with the failure.
+args=(--headless --width 480 --height 270 --render-every 4 --dt 0.02 --seed 1 --data-dir "$data_dir" --log "$data_dir/pelagora.log" --script "$script")
 if [ -n "$scene" ]; then args+=(--scene "$scene"); fi
-exec "$binary" "${args[@]}" "$@"
+status=0
+"$binary" "${args[@]}" "$@" || status=$?
+if [ "$status" -ne 0 ] && [ -f "$data_dir/pelagora.log" ]; then
+    echo "--- the end of the run's log ---" >&2
+    tail -n 60 "$data_dir/pelagora.log" >&2
+fi
+exit "$status"

@@ -114,7 +114,7 @@ void Web_InteractionScript::onDisable()
 void Web_InteractionScript::BeamWhateverThePlayerIsLookingAt()
 {
     if (interactTimer <= 0.1) return;
-    pel::logLine("CAST");
+    pel::logDiagnostic("CAST");
     interactTimer = 0;
 
     pel::Camera* camera = pel::Camera::main();
@@ -134,7 +134,7 @@ void Web_InteractionScript::BeamWhateverThePlayerIsLookingAt()
         applyTagAction(object, tag);
         if (tag == "Joystick") {
             using_joystick = !using_joystick;
-            pel::logLine("Joystick");
+            pel::logDiagnostic("Joystick");
             joystick = using_joystick ? &object : nullptr;
         } else {
             using_joystick = false;
@@ -142,7 +142,7 @@ void Web_InteractionScript::BeamWhateverThePlayerIsLookingAt()
         }
         if (tag == "Lever") {
             using_lever = !using_lever;
-            pel::logLine("Lever");
+            pel::logDiagnostic("Lever");
             if (using_lever) {
                 lever = &object;
                 pel::Quat q = object.transform().rotation();
@@ -176,11 +176,11 @@ void Web_InteractionScript::applyTagAction(pel::GameObject& hit, const std::stri
         if (!callNamedOperation(hit, "buttonControls", "isPressed"))
             if (auto* button = hit.getComponent<VrButtonInteract>()) button->triggerEvent.invoke();
     } else if (tag == "NPC") {
-        pel::logLine("TALK");
+        pel::logDiagnostic("TALK");
     } else if (tag == "restartButton") {
         callNamedOperation(hit, "restartBioPumpSample", "restartLab");
     } else if (tag == "UI Button") {
-        pel::logLine("UI Button");
+        pel::logDiagnostic("UI Button");
         auto* button = dynamic_cast<pel::ui::Button*>(pel::ui::UiEvents::controlOf(&hit));
         if (button && button->isInteractable()) button->click();
     }
@@ -227,9 +227,9 @@ void Web_InteractionScript::turnJoystick()
 {
     pel::Transform& t = joystick->transform();
     pel::Vec3 e = t.localEulerAngles();
-    pel::logLine("X: ", e.x);
-    pel::logLine("Y: ", e.y);
-    pel::logLine("Z: ", e.z);
+    pel::logDiagnostic("X: ", e.x);
+    pel::logDiagnostic("Y: ", e.y);
+    pel::logDiagnostic("Z: ", e.z);
     pel::Quat q = t.localRotation();
     if ((rotationX > 0 && q.z > -joystickZLimit) || (rotationX <= 0 && q.z < joystickZLimit))
         t.rotate(pel::Vec3(0, 0, -(joystickRotationSpeed * rotationX)));
@@ -251,7 +251,7 @@ void Web_InteractionScript::rotate(const pel::InputAction::CallbackContext& cont
     if (!carried_object) return;
     if (context.started() ? timerRotate <= 0.1 : !context.canceled()) return;
     timerRotate = 0;
-    pel::logLine(IsFacingTarget(carried_object.get()));
+    pel::logDiagnostic(IsFacingTarget(carried_object.get()));
     bool started = context.started();
     const std::string& action = context.action().fullText();
     if (action == rightText) press(started, rRight, rLeft);

@@ -50,12 +50,12 @@ void Web_PlayerManager::ChangeState(WebState& newState)
 
 void Web_PlayerManager::externalNPCInteract()
 {
-    pel::logLine("EXTERNAL INTERACT");
+    pel::logDiagnostic("EXTERNAL INTERACT");
     if (activePlayerState && activePlayerState == webState_play.get()) {
-        pel::logLine("EXTERNAL INTERACT PLAY");
+        pel::logDiagnostic("EXTERNAL INTERACT PLAY");
         webState_play->interactWithNPC();
     } else if (activePlayerState && activePlayerState == webState_chat.get()) {
-        pel::logLine("EXTERNAL INTERACT CHAT");
+        pel::logDiagnostic("EXTERNAL INTERACT CHAT");
         webState_chat->advance();
     }
 }

@@ -25,6 +25,12 @@ void Web_SettingsScript::start()
     if (settingsUI) settingsUI->setActive(true);
     setSettingsUI(true);
     setSettingsUI(false);
+    showPaused(false);
+}
+
+void Web_SettingsScript::showPaused(bool paused)
+{
+    if (pel::GameObject* panel = pausedPanel.get()) panel->setActive(paused);
 }
 
 void Web_SettingsScript::setSettingsUI(bool visible)
@@ -41,7 +47,7 @@ void Web_SettingsScript::toggleSettingsUI()
 void changeVolume(float volume)
 {
     pel::AudioListener::setMasterVolume(volume);
-    pel::logLine("Changed vol! ", volume);
+    pel::logDiagnostic("Changed vol! ", volume);
 }
 
 void changeWindowMode(int mode)
@@ -56,6 +62,7 @@ void Web_SettingsScript::reflect(pel::Reflector<Web_SettingsScript>& r)
         .field("soundSlider", &Web_SettingsScript::soundSlider)
         .field("windowModeList", &Web_SettingsScript::windowModeList)
         .field("settingsToggle", &Web_SettingsScript::settingsToggle)
+        .field("pausedPanel", &Web_SettingsScript::pausedPanel)
         .operation("setSettingsUI", &Web_SettingsScript::setSettingsUI)
         .operation("toggleSettingsUI", &Web_SettingsScript::toggleSettingsUI);
 }

@@ -17,14 +17,18 @@ public:
     pel::Ref<pel::ui::Slider> soundSlider;
     pel::Ref<pel::GameObject> windowModeList;
     pel::InputActionReference settingsToggle;
+    // Shown over the panel while the game is paused, so a pause reads as one; hidden otherwise.
+    pel::Ref<pel::GameObject> pausedPanel;
 
-    // Shows the panel object with every UI component under it switched off.
+    // Shows the panel object with every UI component under it switched off, and hides the paused panel.
     void start() override;
 
     // Every UI component under the panel (the panel's own included) on or off; no panel, nothing.
     void setSettingsUI(bool visible);
     // Bound to a button: flips the panel object between shown and hidden, and frees the cursor.
     void toggleSettingsUI();
+    // The paused panel shown or hidden; no panel, nothing.
+    void showPaused(bool paused);
 
     static void reflect(pel::Reflector<Web_SettingsScript>& r);
 };

@@ -25,7 +25,7 @@ void WebState_Chatting::OnEntry(Web_PlayerManager& manager)
     // The dialogue-graph crew member has no lines to step: its panel's controls lead the talk.
     if (!NPC_ref) return;
     NPC_ref->genericInteract();
-    pel::logLine("GENERIC INTERACT CALLED");
+    pel::logDiagnostic("GENERIC INTERACT CALLED");
 }
 
 void WebState_Chatting::OnExit(Web_PlayerManager&) { unsubscribeAll(); }
@@ -34,7 +34,7 @@ void WebState_Chatting::OnUpdate(Web_PlayerManager&) { lookScript->LookUpdate();
 
 void WebState_Chatting::advance()
 {
-    pel::logLine("Player Interact Attempt");
+    pel::logDiagnostic("Player Interact Attempt");
     if (NPC_ref) NPC_ref->genericInteract();
 }
 

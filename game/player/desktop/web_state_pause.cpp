@@ -12,7 +12,10 @@ namespace game {
 void WebState_Pause::OnEntry(Web_PlayerManager& manager)
 {
     subscribe("pause", [&manager](const auto&) { manager.ChangeState(*manager.webState_play); });
+    // Esc leaves the settings panel here too, and with it the pause.
+    subscribe("Escape", [&manager](const auto&) { manager.ChangeState(*manager.webState_play); });
     settingsScript->setSettingsUI(true);
+    settingsScript->showPaused(true);
     pel::Cursor::free();
     pel::Time::setTimeScale(0);
 }
@@ -22,6 +25,7 @@ void WebState_Pause::OnExit(Web_PlayerManager&)
     unsubscribeAll();
     pel::Time::setTimeScale(1);
     settingsScript->setSettingsUI(false);
+    settingsScript->showPaused(false);
 }
 
 void WebState_Pause::OnUpdate(Web_PlayerManager&) {}

@@ -45,7 +45,7 @@ void WebState_Playing::OnUpdate(Web_PlayerManager&)
 void WebState_Playing::triggerEntered(pel::GameObject& other)
 {
     if (!other.compareTag("NPC")) return;
-    pel::logLine("NPC TRIGGER");
+    pel::logDiagnostic("NPC TRIGGER");
     NPC = &other;
 }
 

@@ -12,6 +12,8 @@ namespace game {
 void WebState_UIBrowsing::OnEntry(Web_PlayerManager& manager)
 {
     subscribe("Toggle Settings Menu", [&manager](const auto&) { manager.ChangeState(*manager.webState_play); });
+    // Esc leaves a panel, this one too.
+    subscribe("Escape", [&manager](const auto&) { manager.ChangeState(*manager.webState_play); });
     settingsScript->setSettingsUI(true);
     pel::Cursor::free();
 }
@@ -22,7 +24,7 @@ void WebState_UIBrowsing::OnExit(Web_PlayerManager&)
     settingsScript->setSettingsUI(false);
 }
 
-void WebState_UIBrowsing::OnUpdate(Web_PlayerManager&) { pel::logLine("browse"); }
+void WebState_UIBrowsing::OnUpdate(Web_PlayerManager&) { pel::logDiagnostic("browse"); }
 
 void WebState_UIBrowsing::setVolume(float volume) { changeVolume(volume); }
 

@@ -9,7 +9,7 @@ namespace game {
 void climbLadder::onTriggerEnter(pel::GameObject& other)
 {
     if (!other.compareTag("Player")) return;
-    pel::logLine("Here");
+    pel::logDiagnostic("Here");
     moveBothRigs(player.get(), webPlayer.get(), panel->transform().position());
 }
 

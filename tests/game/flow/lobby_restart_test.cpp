@@ -14,7 +14,7 @@ namespace {
 int runLobbyScript(const std::filesystem::path& dataDir, const std::string& script)
 {
     std::string command = std::string(PELAGORA_BINARY) + " --headless --width 480 --height 270 --dt 0.02 --seed 1 --scene teleport --data-dir '" +
-                          dataDir.string() + "' --script '" + PELAGORA_TEST_DIR + "/game/flow/scripts/" + script +
+                          dataDir.string() + "' --log '" + dataDir.string() + "/" + script + ".game.log' --script '" + PELAGORA_TEST_DIR + "/game/flow/scripts/" + script +
                           "' > '" + dataDir.string() + "/" + script + ".log' 2>&1";
     return std::system(command.c_str());
 }
