@@ -10,7 +10,7 @@ void DyeController::onTriggerEnter(pel::GameObject& other)
 {
     auto* bottle = other.getComponent<BottleController>();
     if (!bottle || !bottle->isFull) return;
-    pel::logLine("Dye and small bottle collision");
+    pel::logDiagnostic("Dye and small bottle collision");
     bottle->ChangeColor(matIndex);
 }
 

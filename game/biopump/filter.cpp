@@ -98,7 +98,7 @@ void Filter::update()
 void Filter::beginFiltering(pel::GameObject& bottleObject, pel::GameObject& filterObject)
 {
     int level = drawLevel();
-    pel::logLine("Transparency: ", level);
+    pel::logDiagnostic("Transparency: ", level);
     ++filteredCount;
     auto& bottle = *bottleObject.getComponent<BottleController>();
     auto slot = static_cast<std::size_t>(bottle.idNum % SlotBase);
@@ -124,7 +124,7 @@ void Filter::drain(pel::GameObject& bottleObject)
 {
     auto& bottle = *bottleObject.getComponent<BottleController>();
     float stained = 1 - bottle.level() / bottle.scaleBounds.y;
-    pel::logLine(stained);
+    pel::logDiagnostic(stained);
     temp = stainOf(*attachedFilter).color();
     setAlpha(stainOf(*attachedFilter), stained);
     bottle.Empty();
@@ -159,7 +159,7 @@ int Filter::drawLevel()
 
 int Filter::determineDepth(int bionumber)
 {
-    pel::logLine("region ", currentRegion);
+    pel::logDiagnostic("region ", currentRegion);
     switch (currentRegion) {
     case 0:
         if (bionumber == 1) return region0dup0[static_cast<std::size_t>(advance(region0Counter1, 3))];
@@ -168,7 +168,7 @@ int Filter::determineDepth(int bionumber)
     case 1:
         if (bionumber == 1) return 4700;
         if (bionumber == 2) {
-            if (region0Counter1 + 1 == 2) pel::logLine("inside region0counter3");
+            if (region0Counter1 + 1 == 2) pel::logDiagnostic("inside region0counter3");
             return region1dup1[static_cast<std::size_t>(advance(region0Counter1, 2))];
         }
         if (bionumber == 5) return 2000;

@@ -22,7 +22,7 @@ void ObjectContainer::start() { isFull = false; }
 
 void ObjectContainer::onCollisionEnter(pel::GameObject& other)
 {
-    pel::logLine(isFull ? "True" : "False");
+    pel::logDiagnostic(isFull ? "True" : "False");
     if (!other.compareTag(objTag) || isFull) return;
     other.transform().setPosition(transform().position() + pel::Vec3(0, 0.2f, 0));
     freeze(other, true);
@@ -32,7 +32,7 @@ void ObjectContainer::onCollisionEnter(pel::GameObject& other)
 
 void ObjectContainer::onCollisionExit(pel::GameObject& other)
 {
-    pel::logLine(isFull ? "True" : "False");
+    pel::logDiagnostic(isFull ? "True" : "False");
     if (!other.compareTag(objTag) || !isFull) return;
     freeze(other, false);
     isFull = false;

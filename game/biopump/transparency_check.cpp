@@ -19,7 +19,7 @@ void transparencyCheck::onTriggerEnter(pel::GameObject& other)
     if (!record || used || record->correctlyPlaced) return;
     auto& manager = *biomanager->getComponent<BiopumpManager>();
     if (record->transparency == transparency) {
-        pel::logLine("CHECK PASSED");
+        pel::logDiagnostic("CHECK PASSED");
         text[static_cast<std::size_t>(transparency - 1)]->text = "Sample " + std::to_string(transparency) + ": PASSED";
         ++manager.correct;
         used = true;
@@ -29,7 +29,7 @@ void transparencyCheck::onTriggerEnter(pel::GameObject& other)
         other.transform().setPosition(transform().position() + pel::Vec3(0, 0.1f, 0));
         return;
     }
-    pel::logLine("CHECK FAILED  ", record->transparency - 1);
+    pel::logDiagnostic("CHECK FAILED  ", record->transparency - 1);
     text[static_cast<std::size_t>(record->transparency - 1)]->text =
         "Sample " + std::to_string(record->transparency) + ": FAILED";
     manager.curTime -= PenaltySeconds;

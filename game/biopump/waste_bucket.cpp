@@ -19,7 +19,7 @@ void WasteBucket::onCollisionEnter(pel::GameObject& other)
     // A bottle already on its way out must not count twice.
     if (!bottle || !bottle->beenProcessed || other.isDestroyed()) return;
     ++samplesProcessed;
-    pel::logLine(samplesProcessed);
+    pel::logDiagnostic(samplesProcessed);
     if (samplesProcessed >= samplesToProcess) allWaterDumped = true;
     pel::destroy(&other);
 }
