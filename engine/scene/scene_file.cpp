@@ -52,11 +52,14 @@ private:
 struct PendingFields {
     Component* component;
     const TypeInfo* info;
-    const json* fields;  // the component's entry, or an override's "fields"
+    const json* fields;  // the component's entry, its or an override's "fields"
     const std::string* file;
     GameObject* prefabRoot;
     std::string objectPath;
-    bool ownEntry;  // the component's own entry, not an override of it
+    // The component's own entry, whose "type" and "enabled" are not fields; not an override of it. A
+    // "fields" object (an entry's or an override's) holds nothing but fields, so a field that is itself
+    // named "type" is set there.
+    bool ownEntry;
 };
 
 // Keys that a part of a scene file may hold besides a component's fields.
@@ -119,7 +122,8 @@ public:
             FileContext context(scene_, p.prefabRoot);
             void* self = p.info->selfOf(p.component);
             for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-                if (it.key() == "type" || it.key() == "enabled") continue;
+                if (it.key() == "enabled" || (p.ownEntry && (it.key() == "type" || (it.key() == "fields" && !p.info->field("fields")))))
+                    continue;
                 auto where = [&] { return *p.file + ": " + p.objectPath + ": " + p.info->name + "." + it.key(); };
                 const FieldInfo* field = p.info->field(it.key());
                 if (!field) throw SceneError(where() + ": unknown field");
@@ -244,6 +248,11 @@ private:
             behaviour->setEnabled(spec["enabled"].get<bool>());
         }
         pending_.push_back(PendingFields{&component, info, &spec, &file, prefabRoot, path, true});
+        if (spec.contains("fields") && !info->field("fields")) {
+            if (!spec["fields"].is_object())
+                throw SceneError(where + ": " + *typeName + ".fields: expected {FIELD: VALUE...}, found " + detail::describeJson(spec["fields"]));
+            pending_.push_back(PendingFields{&component, info, &spec["fields"], &file, prefabRoot, path, false});
+        }
     }
 
     GameObject& buildPrefabInstance(const json& spec, GameObject* parent, const std::string& parentPath,

@@ -10,6 +10,7 @@
 //           "overrides": [{"path": "Camera", "type": "Web_LookScript", "fields": {FIELD: VALUE}},
 //                         {"path": "Crosshair", "active": false}, {"path": "Lens", "position": [0, 0, 0.1]}]}
 //      (an override may set a part's tag, active, position, rotation and scale, and one component's fields)
+// A field named "type" (the component's own key) goes in the entry's "fields": {"type": "raise"}.
 // Object references in a scene file are paths from the scene roots ("/Deck/Crates/Crate 3"); in a
 // prefab file they are relative to the prefab's root ("." is the root itself, "Camera/Lens" a child).
 #pragma once
