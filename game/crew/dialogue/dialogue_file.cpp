@@ -3,7 +3,6 @@
 #include "game/crew/dialogue/dialogue_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/asset.h"
+#include "engine/scene/json_file.h"
 #include "game/crew/dialogue/collection_utility.h"
 
 namespace game {
@@ -32,7 +32,7 @@ T member(const json& object, const char* key, const std::string& where, bool (js
 {
     auto it = object.find(key);
     if (it == object.end()) return fallback;
-    if (!((*it).*is)()) throw ShapeError(where + "." + key + ": expected " + expected + ", found " + it->dump());
+    if (!((*it).*is)()) throw ShapeError(where + "." + key + ": expected " + expected + ", found " + pel::detail::describeJson(*it));
     return it->get<T>();
 }
 
@@ -49,7 +49,7 @@ const json& listMember(const json& object, const char* key, const std::string& w
     static const json empty = json::array();
     auto it = object.find(key);
     if (it == object.end()) return empty;
-    if (!it->is_array()) throw ShapeError(where + "." + key + ": expected a list, found " + it->dump());
+    if (!it->is_array()) throw ShapeError(where + "." + key + ": expected a list, found " + pel::detail::describeJson(*it));
     return *it;
 }
 
@@ -61,7 +61,8 @@ public:
     {
         DialogueFile result;
         try {
-            if (!document.is_object() || document.value("type", "") != "DSDialogueContainerSO")
+            auto type = document.is_object() ? document.find("type") : document.end();
+            if (type == document.end() || *type != "DSDialogueContainerSO")
                 throw ShapeError("expected \"type\": \"DSDialogueContainerSO\"");
             onlyFields(document, "", {"type", "FileName", "DialogueGroups", "UngroupedDialogues"});
             auto container = std::make_shared<DSDialogueContainerSO>();
@@ -92,7 +93,7 @@ private:
 
     void readGroup(DSDialogueContainerSO& container, const json& spec, const std::string& where)
     {
-        if (!spec.is_object()) throw ShapeError(where + ": expected a group, found " + spec.dump());
+        if (!spec.is_object()) throw ShapeError(where + ": expected a group, found " + pel::detail::describeJson(spec));
         onlyFields(spec, where, {"GroupName", "Dialogues"});
         auto group = std::make_shared<DSDialogueGroupSO>();
         group->Initialize(member<std::string>(spec, "GroupName", where, &json::is_string, "a text", ""));
@@ -106,7 +107,7 @@ private:
 
     std::shared_ptr<DSDialogueSO> readDialogue(const json& spec, const std::string& where)
     {
-        if (!spec.is_object()) throw ShapeError(where + ": expected a dialogue, found " + spec.dump());
+        if (!spec.is_object()) throw ShapeError(where + ": expected a dialogue, found " + pel::detail::describeJson(spec));
         onlyFields(spec, where, {"DialogueName", "Text", "DialogueType", "IsStartingDialogue", "Choices"});
         auto dialogue = std::make_shared<DSDialogueSO>();
         std::string name = member<std::string>(spec, "DialogueName", where, &json::is_string, "a text", "");
@@ -119,12 +120,12 @@ private:
         for (std::size_t c = 0; c < choiceSpecs.size(); ++c) {
             std::string at = where + ".Choices[" + std::to_string(c) + "]";
             const json& choice = choiceSpecs[c];
-            if (!choice.is_object()) throw ShapeError(at + ": expected a choice, found " + choice.dump());
+            if (!choice.is_object()) throw ShapeError(at + ": expected a choice, found " + pel::detail::describeJson(choice));
             onlyFields(choice, at, {"Text", "NextDialogue"});
             choices.push_back({member<std::string>(choice, "Text", at, &json::is_string, "a text", ""), {}});
             auto next = choice.find("NextDialogue");
             if (next == choice.end() || next->is_null()) continue;
-            if (!next->is_string()) throw ShapeError(at + ".NextDialogue: expected a dialogue name or null, found " + next->dump());
+            if (!next->is_string()) throw ShapeError(at + ".NextDialogue: expected a dialogue name or null, found " + pel::detail::describeJson(*next));
             pending_.push_back({dialogue.get(), c, next->get<std::string>()});
         }
         dialogue->Initialize(name, member<std::string>(spec, "Text", where, &json::is_string, "a text", ""), std::move(choices),
@@ -237,10 +238,9 @@ std::pair<pel::Asset<DSDialogueContainerSO>, std::string> splitPart(const std::s
 
 DialogueFile readDialogueFile(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in) return {nullptr, {path + ": cannot read the file"}};
-    json document = json::parse(in, nullptr, false);
-    if (document.is_discarded()) return {nullptr, {path + ": not valid JSON"}};
+    json document;
+    std::string error;
+    if (!pel::readJsonFile(path, document, error)) return {nullptr, {path + ": " + error}};
     return Reader(path).read(document);
 }
 

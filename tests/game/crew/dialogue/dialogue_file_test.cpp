@@ -102,13 +102,21 @@ TEST(DialogueFile, NamesEachProblemWithItsFileAndDialogue)
          R"({"type": "DSDialogueContainerSO", "UngroupedDialogues": [{"DialogueName": "a", "DialogueType": "Both"}]})",
          {file + ": UngroupedDialogues[0].DialogueType: expected \"SingleChoice\" or \"MultipleChoice\", found \"Both\""}},
         {"another kind of file", R"({"type": "RegionData"})", {file + ": expected \"type\": \"DSDialogueContainerSO\""}},
-        {"broken JSON", R"({"type": )", {file + ": not valid JSON"}},
+        {"a type that is no name", R"({"type": 7})", {file + ": expected \"type\": \"DSDialogueContainerSO\""}},
+        {"no object at all", R"([1, 2])", {file + ": expected \"type\": \"DSDialogueContainerSO\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(readText(assets, c.text).problems, c.problems);
     }
-    EXPECT_EQ(readDialogueFile(assets.path("dialogue/none.json")).problems, Names{assets.path("dialogue/none.json") + ": cannot read the file"});
+    // Files that do not parse, within the limits every data file is read with.
+    EXPECT_EQ(readDialogueFile(assets.path("dialogue/none.json")).problems, Names{assets.path("dialogue/none.json") + ": no such file"});
+    for (const std::string& text : {std::string(R"({"type": )"), std::string(300, '[') + std::string(300, ']')}) {
+        DialogueFile broken = readText(assets, text);
+        EXPECT_EQ(broken.container, nullptr);
+        ASSERT_EQ(broken.problems.size(), 1u);
+        EXPECT_EQ(broken.problems[0].rfind(file + ": ", 0), 0u) << broken.problems[0];
+    }
 }
 
 TEST(DialogueFile, GroupsAndDialoguesAreAssetsOfTheirFile)
