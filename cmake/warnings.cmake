@@ -11,6 +11,12 @@ function(pelagora_warnings target)
   endif()
 endfunction()
 
+# Fuzzing: coverage for libFuzzer everywhere, and any sanitizer report ends the run as a finding.
+if(PELAGORA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(PELAGORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

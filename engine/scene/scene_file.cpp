@@ -151,6 +151,12 @@ public:
         }
     }
 
+    // A prefab document already read: used in place of its file.
+    void knowPrefab(const std::string& prefabName, const json& document)
+    {
+        prefabs_.emplace(prefabName, std::make_unique<json>(document));
+    }
+
 private:
     const std::string& keep(std::string file)
     {
@@ -323,15 +329,10 @@ private:
 
 }
 
-std::unique_ptr<Scene> loadSceneFile(const std::string& sceneName)
+namespace {
+
+std::unique_ptr<Scene> buildScene(const std::string& sceneName, const std::string& file, const json& document)
 {
-    if (std::string problem = assetNameProblem(sceneName); !problem.empty())
-        throw SceneError("scene '" + detail::printable(sceneName) + "': " + problem);
-    std::string file = scenePath(sceneName);
-    json document;
-    std::string error;
-    if (!readJsonFile(file, document, error))
-        throw SceneError(file + ": " + (error == "no such file" ? "no such scene '" + sceneName + "'" : error));
     auto scene = std::make_unique<Scene>(sceneName);
     SceneBuilder builder(*scene);
     builder.buildScene(file, document);
@@ -340,10 +341,11 @@ std::unique_ptr<Scene> loadSceneFile(const std::string& sceneName)
     return scene;
 }
 
-GameObject& loadPrefabInto(Scene& scene, const std::string& prefabName, GameObject* parent)
+GameObject& buildPrefabInto(Scene& scene, const std::string& prefabName, GameObject* parent, const json* document)
 {
     scene.beginBuild();
     SceneBuilder builder(scene);
+    if (document) builder.knowPrefab(prefabName, *document);
     GameObject* root = nullptr;
     try {
         root = &builder.buildPrefab(prefabName, parent, parent ? parent->path() : "", nullptr, {});
@@ -356,6 +358,48 @@ GameObject& loadPrefabInto(Scene& scene, const std::string& prefabName, GameObje
     }
     scene.endBuild(root);
     return *root;
+}
+
+void requireSceneName(const std::string& sceneName)
+{
+    if (std::string problem = assetNameProblem(sceneName); !problem.empty())
+        throw SceneError("scene '" + detail::printable(sceneName) + "': " + problem);
+}
+
+}
+
+std::unique_ptr<Scene> loadSceneFile(const std::string& sceneName)
+{
+    requireSceneName(sceneName);
+    std::string file = scenePath(sceneName);
+    json document;
+    std::string error;
+    if (!readJsonFile(file, document, error))
+        throw SceneError(file + ": " + (error == "no such file" ? "no such scene '" + sceneName + "'" : error));
+    return buildScene(sceneName, file, document);
+}
+
+std::unique_ptr<Scene> loadSceneText(const std::string& sceneName, std::string_view text)
+{
+    requireSceneName(sceneName);
+    std::string file = scenePath(sceneName);
+    json document;
+    std::string error;
+    if (!parseJsonText(text, document, error)) throw SceneError(file + ": " + error);
+    return buildScene(sceneName, file, document);
+}
+
+GameObject& loadPrefabInto(Scene& scene, const std::string& prefabName, GameObject* parent)
+{
+    return buildPrefabInto(scene, prefabName, parent, nullptr);
+}
+
+GameObject& loadPrefabTextInto(Scene& scene, const std::string& prefabName, std::string_view text)
+{
+    json document;
+    std::string error;
+    if (!parseJsonText(text, document, error)) throw SceneError(prefabPath(prefabName) + ": " + error);
+    return buildPrefabInto(scene, prefabName, nullptr, &document);
 }
 
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/core/scene.h"
 
@@ -38,5 +39,10 @@ std::unique_ptr<Scene> loadSceneFile(const std::string& sceneName);
 
 // Builds a prefab's tree into a scene (for validation and for spawning from code); returns its root.
 GameObject& loadPrefabInto(Scene& scene, const std::string& prefabName, GameObject* parent = nullptr);
+
+// The same from a file's text already in memory (the fuzz targets); prefabs it instances are read
+// from their files as usual. Errors name the scene's or prefab's own file.
+std::unique_ptr<Scene> loadSceneText(const std::string& sceneName, std::string_view text);
+GameObject& loadPrefabTextInto(Scene& scene, const std::string& prefabName, std::string_view text);
 
 }

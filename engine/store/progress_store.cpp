@@ -6,11 +6,13 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -34,6 +36,8 @@ void bindText(sqlite3_stmt* stmt, int index, std::string_view text)
     // SQLITE_STATIC: the text outlives the step that reads it, so SQLite need not copy it.
     sqlite3_bind_text(stmt, index, data, static_cast<int>(text.size()), SQLITE_STATIC);
 }
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 std::unique_ptr<ProgressStore>& currentSlot()
 {
@@ -64,6 +68,8 @@ ProgressStore::ProgressStore(sqlite3* db, std::string path) : db_(db), path_(std
 
 ProgressStore::~ProgressStore()
 {
+    if (failedWrites_ > 0)
+        logLine("Progress store ", path_, ": ", failedWrites_, failedWrites_ == 1 ? " write" : " writes", " could not be saved");
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_close(db_);
@@ -85,6 +91,11 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::string& path)
     std::error_code ec;
     if (fs::file_size(path, ec) > 0 && !ec) {
         detail::StoreFileCheck check = detail::checkStoreFile(path);
+        // Another instance setting the file up at this moment: the check could not take its lock.
+        for (int attempt = 1; check.state == detail::StoreFileState::Failed && attempt < 5; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+            check = detail::checkStoreFile(path);
+        }
         if (check.state == detail::StoreFileState::Failed) {
             logLine("Progress store ", path, " could not be read: ", check.reason);
             return nullptr;
@@ -102,39 +113,89 @@ std::unique_ptr<ProgressStore> ProgressStore::open(const std::string& path)
     }
 
     std::string error;
-    sqlite3* db = openFile(path, error);
-    if (!db) {
-        logLine("Progress store ", path, " could not be opened or created: ", error);
-        return nullptr;
+    if (sqlite3* db = openFile(path, error)) {
+        if (auto store = start(db, path, true, error)) return store;
     }
-    return start(db, path);
+    // Read-only media, a full disk, a lock held for too long: a file that can still be read keeps the
+    // session's progress, in memory.
+    if (fs::file_size(path, ec) > 0 && !ec) {
+        std::string copyError;
+        if (auto copy = openCopy(path, copyError)) {
+            logLine("Progress store ", path, " cannot be written (", error,
+                "): progress is read from it, but changes will not be saved");
+            return copy;
+        }
+    }
+    logLine("Progress store ", path, " could not be opened or created: ", error);
+    return nullptr;
 }
 
-std::unique_ptr<ProgressStore> ProgressStore::start(sqlite3* db, const std::string& path)
+std::unique_ptr<ProgressStore> ProgressStore::start(sqlite3* db, const std::string& path, bool onFile, std::string& error)
 {
     // WAL with synchronous=FULL: every commit syncs the log before returning, so a write that returned
     // survives a crash or a power cut, at one sync per write (the rollback journal needs several, and
     // the volume slider writes on every change). NORMAL would only keep the file consistent and could
-    // lose the last writes on a power cut.
-    const char* setup = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;";
+    // lose the last writes on a power cut. WAL also lets a second instance read while one writes.
     std::unique_ptr<ProgressStore> store(new ProgressStore(db, path));
+    store->setLockWait(defaultLockWaitMs);
     char* message = nullptr;
-    int rc = sqlite3_exec(db, setup, nullptr, nullptr, &message);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, detail::kStoreSchema, nullptr, nullptr, &message);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-            &store->select_, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v3(db,
-            "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-            -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_, nullptr);
+    int rc = SQLITE_OK;
+    // Two instances starting together: the journal switch and the table need a moment of the lock, and
+    // where waiting could deadlock SQLite answers "busy" at once instead of waiting; try again shortly.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+        sqlite3_free(message);
+        message = nullptr;
+        sqlite3_finalize(store->select_);
+        sqlite3_finalize(store->upsert_);
+        store->select_ = store->upsert_ = nullptr;
+        rc = onFile ? sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", nullptr, nullptr, &message)
+                    : SQLITE_OK;
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, detail::kStoreSchema, nullptr, nullptr, &message);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v3(db, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                &store->select_, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v3(db,
+                "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                -1, SQLITE_PREPARE_PERSISTENT, &store->upsert_, nullptr);
+        if (!isBusy(rc)) break;
+    }
     if (rc != SQLITE_OK) {
-        logLine("Progress store ", path, " could not be set up: ", message ? message : sqlite3_errmsg(db));
+        error = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
         return nullptr;
     }
     return store;
 }
+
+std::unique_ptr<ProgressStore> ProgressStore::openCopy(const std::string& path, std::string& error)
+{
+    sqlite3* source = detail::openForReading(path, error);
+    if (!source) return nullptr;
+    sqlite3* memory = nullptr;
+    if (sqlite3_open_v2(kMemoryPath, &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        error = "out of memory";
+        sqlite3_close(source);
+        sqlite3_close(memory);
+        return nullptr;
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(memory, "main", source, "main");
+    int rc = copy ? sqlite3_backup_step(copy, -1) : sqlite3_errcode(memory);
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) {
+        error = sqlite3_errmsg(source);
+        sqlite3_close(source);
+        sqlite3_close(memory);
+        return nullptr;
+    }
+    sqlite3_close(source);
+    auto store = start(memory, path, false, error);
+    if (store) store->savesChanges_ = false;
+    return store;
+}
+
+void ProgressStore::setLockWait(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 std::string ProgressStore::defaultPath()
 {
@@ -160,7 +221,9 @@ ProgressStore& ProgressStore::current()
         logLine("No progress store was opened; progress will not be kept after this run");
         sqlite3* db = nullptr;
         sqlite3_open_v2(kMemoryPath, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        slot = start(db, kMemoryPath);
+        std::string error;
+        slot = start(db, kMemoryPath, false, error);
+        if (!slot) logLine("Progress store in memory: ", error);
         // An in-memory database fails to open only when memory is exhausted; the message is logged.
         if (!slot) std::abort();
     }
@@ -211,8 +274,28 @@ bool ProgressStore::hasKey(std::string_view key)
 void ProgressStore::commitWrite(std::string_view key)
 {
     ResetOnExit reset{upsert_};
-    if (sqlite3_step(upsert_) != SQLITE_DONE)
-        logLine("Progress store ", path_, ": could not save \"", key, "\": ", sqlite3_errmsg(db_));
+    int rc = SQLITE_OK;
+    std::string reason;
+    // Another instance writing: the lock wait covers most of it, a retry the rest (where waiting could
+    // deadlock, SQLite answers "busy" without waiting).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) break;
+        reason = sqlite3_errmsg(db_);
+        sqlite3_reset(upsert_);
+        if (!isBusy(rc)) break;
+    }
+    if (rc == SQLITE_DONE) {
+        if (failedWrites_ > 0)
+            logLine("Progress store ", path_, ": saving works again after ", failedWrites_,
+                failedWrites_ == 1 ? " failed write" : " failed writes");
+        failedWrites_ = 0;
+        return;
+    }
+    // A full disk fails every write: the first says why, the rest are counted.
+    if (failedWrites_++ == 0)
+        logLine("Progress store ", path_, ": could not save \"", key, "\": ", reason, " (further failures are counted)");
 }
 
 void ProgressStore::setInt(std::string_view key, int value)

@@ -13,8 +13,11 @@ namespace pel {
 class ProgressStore {
 public:
     // Opens or creates the store at path, creating its folders. A file that is not a readable store is
-    // moved aside (one log line says where) and a fresh store takes its place. Returns nullptr, after one
-    // log line, when no store can be opened or created there.
+    // moved aside (one log line says where) and a fresh store takes its place. A store that can be read
+    // but not written (read-only media, a full disk) is read into memory: the session keeps its
+    // progress and one line says that changes will not be saved. Another instance of the game may use
+    // the same file at once: each write waits for the other's lock. Returns nullptr, after one log
+    // line, when no store can be opened or created there.
     static std::unique_ptr<ProgressStore> open(const std::string& path);
 
     // $XDG_DATA_HOME/pelagora/progress.sqlite, else ~/.local/share/pelagora/progress.sqlite.
@@ -38,18 +41,29 @@ public:
     bool hasKey(std::string_view key);
 
     // Each write replaces the key's value, whatever its type was, and is committed before returning.
-    // A failed write is logged with the key and leaves the previous value in place.
+    // A failed write leaves the previous value in place. The first of a run of failed writes is logged
+    // with the key and the reason; the run's count is logged when a write succeeds again or the store
+    // closes.
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
 
     // The file path, or ":memory:" for the store that keeps nothing.
     const std::string& path() const { return path_; }
+    // False when the store was read into memory because its file cannot be written.
+    bool savesChanges() const { return savesChanges_; }
+
+    // How long a write waits for another instance's lock before it counts as failed.
+    void setLockWait(int milliseconds);
+    static constexpr int defaultLockWaitMs = 1000;
 
 private:
     ProgressStore(sqlite3* db, std::string path);
     // Sets the journal, creates the table if needed and prepares the statements; closes db on failure.
-    static std::unique_ptr<ProgressStore> start(sqlite3* db, const std::string& path);
+    // onFile: db is the file itself (not a copy in memory), so it takes the write-ahead log.
+    static std::unique_ptr<ProgressStore> start(sqlite3* db, const std::string& path, bool onFile, std::string& error);
+    // The store's file copied into memory, for a file that can be read but not written.
+    static std::unique_ptr<ProgressStore> openCopy(const std::string& path, std::string& error);
 
     // Steps the lookup of key and returns the SQLite type of its value, or 0 when the key is absent.
     // The caller reads column 0 of select_ and then resets it.
@@ -61,6 +75,8 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string path_;
+    bool savesChanges_ = true;
+    long long failedWrites_ = 0;  // in the current run of failed writes
 };
 
 }

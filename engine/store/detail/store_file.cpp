@@ -3,8 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -100,6 +103,66 @@ std::string timestamp()
 
 namespace {
 
+bool hasTextAffinity(const std::string& declared)
+{
+    // SQLite's own affinity rules: INT first, then CHAR, CLOB or TEXT.
+    std::string upper;
+    for (char c : declared) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.find("INT") == std::string::npos &&
+           (upper.find("CHAR") != std::string::npos || upper.find("CLOB") != std::string::npos ||
+               upper.find("TEXT") != std::string::npos);
+}
+
+bool hasNoAffinity(const std::string& declared)
+{
+    std::string upper;
+    for (char c : declared) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper.empty() || upper.find("BLOB") != std::string::npos;
+}
+
+// The table holds the store when it means the same as ours: exactly a text key that is unique (the
+// primary key, or a unique column) and a value column that keeps each value's own type. Case, spelling
+// of the types and extra constraints do not matter.
+StoreFileCheck checkLayout(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+        "SELECT lower(c.name), c.type, c.pk, "
+        "  EXISTS (SELECT 1 FROM pragma_index_list('prefs') i WHERE i.\"unique\" AND "
+        "          (SELECT count(*) FROM pragma_index_info(i.name)) = 1 AND "
+        "          (SELECT lower(name) FROM pragma_index_info(i.name)) = lower(c.name)) "
+        "FROM pragma_table_info('prefs') c ORDER BY c.cid",
+        -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        StoreFileCheck failed{isContentFault(rc) ? StoreFileState::Unreadable : StoreFileState::Failed, sqlite3_errmsg(db)};
+        sqlite3_finalize(stmt);
+        return failed;
+    }
+    std::string layout;
+    bool keyFits = false, valueFits = false;
+    int columns = 0, primaryKeys = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto text = [&](int i) {
+            const unsigned char* t = sqlite3_column_text(stmt, i);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        std::string name = text(0), type = text(1);
+        int pk = sqlite3_column_int(stmt, 2);
+        bool unique = sqlite3_column_int(stmt, 3) != 0;
+        ++columns;
+        if (pk) ++primaryKeys;
+        if (name == "key") keyFits = hasTextAffinity(type) && (pk || unique);
+        if (name == "value") valueFits = hasNoAffinity(type) && !pk;
+        layout += (layout.empty() ? "" : ", ") + name + " " + type;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return {StoreFileState::Failed, sqlite3_errmsg(db)};
+    if (columns == 0) return {StoreFileState::Unreadable, "no table prefs"};
+    if (columns != 2 || !keyFits || !valueFits || primaryKeys > 1)
+        return {StoreFileState::Unreadable, "table prefs has other columns (" + layout + ")"};
+    return {StoreFileState::Usable, {}};
+}
+
 StoreFileCheck checkOpened(sqlite3* db)
 {
     TextAnswer check = askText(db, "PRAGMA quick_check");
@@ -111,13 +174,7 @@ StoreFileCheck checkOpened(sqlite3* db)
     if (tables.rc != SQLITE_OK) return failure(tables);
     if (tables.text == "0") return {StoreFileState::Usable, {}};
 
-    TextAnswer layout = askText(db,
-        "SELECT group_concat(name || ' ' || type || ' ' || pk, ', ') FROM pragma_table_info('prefs')");
-    if (layout.rc != SQLITE_OK) return failure(layout);
-    if (layout.text.empty()) return {StoreFileState::Unreadable, "no table prefs"};
-    if (layout.text != "key TEXT 1, value  0")
-        return {StoreFileState::Unreadable, "table prefs has other columns (" + layout.text + ")"};
-    return {StoreFileState::Usable, {}};
+    return checkLayout(db);
 }
 
 StoreFileCheck checkWith(const std::string& path, int flags, int& rc)
@@ -128,6 +185,7 @@ StoreFileCheck checkWith(const std::string& path, int flags, int& rc)
     if (rc != SQLITE_OK) {
         result = {StoreFileState::Failed, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
     } else {
+        sqlite3_busy_timeout(db, 1000);
         // The last connection to close would otherwise fold the log into the file.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         result = checkOpened(db);
@@ -137,15 +195,66 @@ StoreFileCheck checkWith(const std::string& path, int flags, int& rc)
     return result;
 }
 
+// "file:" URI of a path, for SQLite's query parameters.
+std::string uriOf(const std::string& path)
+{
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 15];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+bool startsLikeSqlite(const std::string& path)
+{
+    // Every SQLite file starts with this header; a shorter or different file is not a store, though
+    // SQLite would read a few stray bytes as an empty database and write over them.
+    static const char magic[] = "SQLite format 3";
+    std::ifstream in(path, std::ios::binary);
+    char header[sizeof magic] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == sizeof header && std::memcmp(header, magic, sizeof magic) == 0;
+}
+
+}
+
+sqlite3* openForReading(const std::string& path, std::string& error)
+{
+    for (bool immutable : {false, true}) {
+        sqlite3* db = nullptr;
+        std::string name = immutable ? uriOf(path) + "?immutable=1" : path;
+        int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 1000);
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        }
+        if (rc == SQLITE_OK) return db;
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+    }
+    return nullptr;
 }
 
 StoreFileCheck checkStoreFile(const std::string& path)
 {
+    if (!startsLikeSqlite(path)) return {StoreFileState::Unreadable, "not an SQLite database"};
     int rc = SQLITE_OK;
     StoreFileCheck result = checkWith(path, SQLITE_OPEN_READONLY, rc);
     // A hot rollback journal can only be undone by a writer; rolling it back is SQLite's own recovery.
     if (result.state == StoreFileState::Failed && (rc & 0xff) == SQLITE_READONLY)
         result = checkWith(path, SQLITE_OPEN_READWRITE, rc);
+    // Read-only media or a full disk with a write-ahead log: SQLite cannot make the files it shares
+    // the log through, but the file can be read as it is.
+    if (result.state == StoreFileState::Failed && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+        result = checkWith(uriOf(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, rc);
     return result;
 }
 

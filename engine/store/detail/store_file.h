@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct sqlite3;
+
 namespace pel::detail {
 
 // The table of the progress store: one typed value per key. The value column has no declared type,
@@ -11,8 +13,9 @@ inline constexpr const char* kStoreSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
 
 enum class StoreFileState {
-    Usable,      // holds the store's table and passes SQLite's quick check, or holds no table at all
-    Unreadable,  // not SQLite, damaged, or another program's database
+    Usable,      // holds the store's table (or one of the same meaning) and passes SQLite's quick check,
+                 // or holds no table at all
+    Unreadable,  // not SQLite (a stray byte included), damaged, or another program's database
     Failed,      // could not be checked (locked, unreadable, I/O error): says nothing about the content
 };
 
@@ -24,6 +27,10 @@ struct StoreFileCheck {
 // Checks the file at path without changing it: a write-ahead log left by a crash stays where it is, so
 // that an unreadable file can be moved aside as it was found.
 StoreFileCheck checkStoreFile(const std::string& path);
+
+// A read-only connection to the store's file, also on read-only media where SQLite cannot create the
+// files that share a write-ahead log (then the file is read as it is); nullptr with the reason.
+sqlite3* openForReading(const std::string& path, std::string& error);
 
 struct MoveAside {
     std::string movedTo;  // empty when the move failed

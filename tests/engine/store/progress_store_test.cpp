@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -302,6 +305,7 @@ TEST_F(ProgressStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts)
 {
     const UnreadableCase cases[] = {
         {"random bytes", [](const fs::path& p) { writeBytes(p, randomBytes(5000, 7)); }},
+        {"a single stray byte", [](const fs::path& p) { writeBytes(p, "x"); }},
         {"a text file", [](const fs::path& p) { writeBytes(p, "Current Level=4\n"); }},
         {"another program's database", [](const fs::path& p) { execSql(p, "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me');"); }},
         {"a prefs table of another layout",
@@ -426,19 +430,18 @@ TEST_F(ProgressStoreTest, AFailedWriteIsLoggedAndKeepsTheOldValue)
     ASSERT_TRUE(store);
     store->setInt("Current Level", 1);
 
-    // Another connection holding the write lock makes the next write fail at once.
+    // Another connection holding the write lock past the wait makes the next writes fail.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    {
-        Log::Capture log;
-        store->setInt("Current Level", 2);
-        store->setString("OAStage", "Lab");
-        ASSERT_EQ(log.lines().size(), 2u);
-        EXPECT_NE(log.lines()[0].find("\"Current Level\""), std::string::npos) << log.lines()[0];
-        EXPECT_NE(log.lines()[0].find("database is locked"), std::string::npos) << log.lines()[0];
-        EXPECT_NE(log.lines()[1].find("\"OAStage\""), std::string::npos) << log.lines()[1];
-    }
+    store->setLockWait(20);
+    Log::Capture log;
+    store->setInt("Current Level", 2);
+    store->setString("OAStage", "Lab");
+    // The first failure says why; the rest are counted.
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("\"Current Level\""), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("database is locked"), std::string::npos) << log.lines()[0];
     EXPECT_EQ(store->getInt("Current Level"), 1);
     EXPECT_FALSE(store->hasKey("OAStage"));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -446,6 +449,135 @@ TEST_F(ProgressStoreTest, AFailedWriteIsLoggedAndKeepsTheOldValue)
 
     store->setInt("Current Level", 2);
     EXPECT_EQ(store->getInt("Current Level"), 2);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[1].find("saving works again after 2 failed writes"), std::string::npos) << log.lines()[1];
+}
+
+// Runs body in a child process and returns its exit code (the child's own checks, as a number).
+int inChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(ProgressStoreTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    constexpr int kWrites = 300;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::vector<pid_t> children;
+    for (char who : {'a', 'b'}) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            char go = 0;
+            if (read(ready[0], &go, 1) != 1) _exit(3);
+            Log::Capture log;
+            auto store = ProgressStore::open(path.string());
+            if (!store || !store->savesChanges()) {
+                for (const auto& line : log.lines()) std::fprintf(stderr, "%c: %s\n", who, line.c_str());
+                _exit(2);
+            }
+            for (int i = 0; i < kWrites; ++i) store->setInt(std::string(1, who) + std::to_string(i), i);
+            if (log.lines().empty()) _exit(0);
+            for (const auto& line : log.lines()) std::fprintf(stderr, "%c: %s\n", who, line.c_str());
+            _exit(4);
+        }
+        children.push_back(child);
+    }
+    // Both start at the same moment, the store not yet created.
+    ASSERT_EQ(write(ready[1], "gg", 2), 2);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child exit " << status;
+    }
+    close(ready[0]);
+    close(ready[1]);
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    for (char who : {'a', 'b'})
+        for (int i = 0; i < kWrites; ++i) ASSERT_EQ(store->getInt(std::string(1, who) + std::to_string(i), -1), i) << who << i;
+}
+
+TEST_F(ProgressStoreTest, AStoreWhoseTableMeansTheSameIsKept)
+{
+    const char* layouts[] = {
+        "CREATE TABLE prefs (key text primary key, value)",
+        "CREATE TABLE prefs (KEY VARCHAR(64) NOT NULL UNIQUE, Value BLOB)",
+        "CREATE TABLE prefs (key TEXT NOT NULL, value NOT NULL, PRIMARY KEY (key))",
+    };
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        fs::remove(path);
+        execSql(path, (std::string(layout) + "; INSERT INTO prefs VALUES ('Current Level', 4);").c_str());
+        Log::Capture log;
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->getInt("Current Level"), 4);
+        store->setInt("Current Level", 5);
+        EXPECT_EQ(store->getInt("Current Level"), 5);
+        EXPECT_TRUE(movedAside(dir).empty());
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    }
+}
+
+// A store that can be read but not written keeps the progress for the session, says so once, and
+// never writes the file. Run in a child: as root, the child gives up root so that permissions hold.
+TEST_F(ProgressStoreTest, AStoreThatCannotBeWrittenIsReadWithOneLine)
+{
+    {
+        auto store = openStore();
+        ASSERT_TRUE(store);
+        store->setInt("Current Level", 3);
+    }
+    const std::string before = readBytes(path);
+    struct Case {
+        const char* name;
+        std::function<void()> limit;
+    };
+    const Case cases[] = {
+        {"read-only media",
+            [&] {
+                fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(9);
+            }},
+        {"a full disk",
+            [] {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit none{0, 0};
+                setrlimit(RLIMIT_FSIZE, &none);
+            }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = inChild([&] {
+            c.limit();
+            Log::setEcho(false);
+            Log::Capture log;
+            auto failed = [&](int code) {
+                for (const auto& line : log.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+                return code;
+            };
+            auto store = ProgressStore::open(path.string());
+            if (!store) return failed(2);
+            if (store->getInt("Current Level") != 3) return failed(3);
+            for (int i = 0; i < 600; ++i) store->setInt("Current Level", 4 + i % 2);
+            store.reset();
+            // One line when it opened (or at the first failed write), at most a count after.
+            if (log.lines().empty() || log.lines().size() > 2) return failed(4);
+            return 0;
+        });
+        EXPECT_EQ(result, 0);
+        fs::permissions(dir, fs::perms::owner_all);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_TRUE(readBytes(path) == before) << "the file changed";
+    }
 }
 
 TEST(ProgressStorePaths, DefaultPathFollowsXdgThenHome)
