@@ -89,4 +89,16 @@ int GetMaterial(int lodLevel)
     return 2;
 }
 
+float VariantExtent(int variant, int activeLevels, const Settings& settings)
+{
+    // Level i (the centre is -1) draws with GetMaterial(P - A + i); the last one of the variant.
+    int last = -2;
+    for (int level = -1; level < activeLevels; ++level)
+        if (GetMaterial(settings.clipLevels - activeLevels + level) <= variant) last = level;
+    if (last < -1) return 0;
+    // A level's pieces reach k - 1 cells below the snapped viewer, and the snap moves them by up to
+    // two cells: k - 3 cells are covered on every side.
+    return static_cast<float>(settings.gridSize - 3) * ClipLevelScale(last, activeLevels, settings);
+}
+
 }

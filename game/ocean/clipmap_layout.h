@@ -45,4 +45,8 @@ void UpdatePositions(const Settings& settings, pel::Vec3 viewer, Layout& layout)
 // The material variant of a detail level: 0 close (lod <= 2), 1 middle (3, 4), 2 far (>= 5).
 int GetMaterial(int lodLevel);
 
+// The distance from the viewer (the larger of x and z) within which every point lies on a piece of
+// variant 0 to `variant`, wherever the snapping put the levels: 0 when no piece has those variants.
+float VariantExtent(int variant, int activeLevels, const Settings& settings);
+
 }

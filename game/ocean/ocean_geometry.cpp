@@ -172,6 +172,12 @@ void OceanGeometry::UpdateMaterials()
         setMaterial(rings[static_cast<std::size_t>(i)], material);
         setMaterial(trims[static_cast<std::size_t>(i)], material);
     }
+    float closeExtent = clipmap::VariantExtent(0, active, settings());
+    float midExtent = clipmap::VariantExtent(1, active, settings());
+    for (auto& material : materials) {
+        material->setFloat("_CloseExtent", closeExtent);
+        material->setFloat("_MidExtent", midExtent);
+    }
 }
 
 void OceanGeometry::applyKeywords()

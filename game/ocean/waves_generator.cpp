@@ -100,6 +100,8 @@ void WavesGenerator::InitialiseCascades()
     pel::gpu::setGlobalFloat("LengthScale0", lengthScale0);
     pel::gpu::setGlobalFloat("LengthScale1", lengthScale1);
     pel::gpu::setGlobalFloat("LengthScale2", lengthScale2);
+    pel::gpu::setGlobalFloat("FoamBias", settings.foamBias);
+    pel::gpu::setGlobalFloat("FoamGain", settings.foamGain);
 }
 
 void WavesGenerator::ReadbackCompleted(const pel::gpu::Readback& result)

@@ -74,7 +74,9 @@ void WavesSettings::reflect(pel::Reflector<WavesSettings>& r)
         .field("depth", &WavesSettings::depth)
         .field("lambda", &WavesSettings::lambda)
         .field("local", &WavesSettings::local)
-        .field("swell", &WavesSettings::swell);
+        .field("swell", &WavesSettings::swell)
+        .field("foamBias", &WavesSettings::foamBias)
+        .field("foamGain", &WavesSettings::foamGain);
 }
 
 // The nested record first, so the preset's field descriptions name it.

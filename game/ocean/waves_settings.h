@@ -1,4 +1,4 @@
-// WavesSettings: one sea-state preset (gravity, depth, choppiness, a wind sea and a swell spectrum),
+// WavesSettings: one sea-state preset (gravity, depth, choppiness, a wind sea and a swell spectrum, foam),
 // a data record loaded from assets/data/waves/*.json, and its upload to a spectrum kernel.
 #pragma once
 
@@ -19,6 +19,11 @@ public:
     float lambda = 0;
     DisplaySpectrumSettings local;
     DisplaySpectrumSettings swell;
+    // Foam where the surface is compressed: the ocean material shows foamGain (foamBias - J), J the
+    // Jacobian of the horizontal displacement (below 0 where the surface folds over), summed over the
+    // cascades as 1 - J and held a while where it peaked. Sent as the global "FoamBias", "FoamGain".
+    float foamBias = 0;
+    float foamGain = 1;
 
     WavesSettings();
 

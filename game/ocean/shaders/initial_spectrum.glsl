@@ -1,5 +1,5 @@
-// The initial spectrum h0(k) of one cascade: JONSWAP spectra with the TMA depth correction, finite-depth
-// dispersion, directional spreading and short-wave fade, restricted to a band of wave numbers; and
+// The initial spectrum h0(k) of one cascade: JONSWAP spectra with the TMA depth correction, the wind
+// sea's equilibrium range, finite-depth dispersion, directional spreading and short-wave fade, restricted to a band of wave numbers; and
 // the pairing with conj(h0(-k)) that keeps the height field real.
 #include "complex.glsl"
 
@@ -104,6 +104,28 @@ float DirectionSpectrum(float theta, float omega, SpectrumParameters p)
     return mix(cosine2, cosine2s, p.spreadBlend);
 }
 
+// The wind speed U the record was made from: alpha = 0.076 (U^2 / (F g))^0.22 and
+// omega_p = 22 (F U / g^2)^-0.33 multiply to U^3 / g^3.
+float WindSpeed(SpectrumParameters p)
+{
+    float a = pow(p.alpha / 0.076, 1.0 / 0.22);
+    float b = pow(p.peakOmega / 22.0, -1.0 / 0.33);
+    return GravityAcceleration * pow(a * b, 1.0 / 3.0);
+}
+
+// The equilibrium range of the wind sea's short waves, S = beta g u* / omega^4 (Toba 1973), with the
+// friction velocity u* = 0.035 U (drag coefficient 1.2e-3). The fetch-limited alpha barely changes
+// with the wind, so the JONSWAP tail alone gives calm and rough seas the same ripples; where this
+// range lies above it, the short waves grow with the wind.
+const float EquilibriumRangeBeta = 0.06;
+
+float EquilibriumRange(float omega, SpectrumParameters p)
+{
+    float frictionVelocity = 0.035 * WindSpeed(p);
+    float omega2 = omega * omega;
+    return p.scale * EquilibriumRangeBeta * GravityAcceleration * frictionVelocity / (omega2 * omega2) * TMACorrection(omega);
+}
+
 float ShortWavesFade(float kLength, SpectrumParameters p)
 {
     return exp(-kLength * kLength * p.shortWavesFade * p.shortWavesFade);
@@ -133,7 +155,10 @@ void main()
         float spectrum = 0.0;
         for (int i = 0; i < 2; ++i) {
             SpectrumParameters p = spectrums[i];
-            spectrum += JONSWAP(omega, p) * DirectionSpectrum(kAngle - p.angle, omega, p) * ShortWavesFade(kLength, p);
+            float frequencySpectrum = JONSWAP(omega, p);
+            // The local wind acts on the wind sea's short waves only, not on the swell from afar.
+            if (i == 0 && omega > p.peakOmega) frequencySpectrum = max(frequencySpectrum, EquilibriumRange(omega, p));
+            spectrum += frequencySpectrum * DirectionSpectrum(kAngle - p.angle, omega, p) * ShortWavesFade(kLength, p);
         }
         // S(kx, kz) = S(omega) D (d omega / dk) / k; a cell of area dk^2 holds the variance S dk^2,
         // half of it in h0(k) and half in its partner conj(h0(-k)).

@@ -5,7 +5,11 @@
 // sun, the sun's glint, foam from the turbulence maps, and distance fog that fades into the horizon.
 // Variants: CLOSE shades with all three cascades, MID with the two longest, neither with the longest
 // only. Every variant displaces by all three (faded with distance), so that neighbouring pieces drawn
-// with different variants share their edges and the surface has no cracks.
+// with different variants share their edges and the surface has no cracks; and a cascade's shading
+// fades out before the last piece of a variant that has it ("_CloseExtent", "_MidExtent", set by the
+// geometry each frame), so the seams between variants do not show. The sun's glint widens by the
+// variance of the normals within the pixel (specular anti-aliasing), so distant water shows a broad
+// sun path rather than sparkles.
 #pragma keywords CLOSE MID
 #include "engine.glsl"
 
@@ -23,31 +27,43 @@ uniform float _SpecularPower = 700.0;
 uniform float _SpecularStrength = 4.0;
 // A finer cascade fades out beyond this many of its tile lengths from the eye.
 uniform float _LODScale = 8.0;
+// Distance from the viewer (the larger of the x and z distances, in metres) within which the pieces
+// with the close and the middle variant lie; the shading of cascade 2 (1) is gone at the first.
+uniform float _CloseExtent = 1.0e9;
+uniform float _MidExtent = 1.0e9;
+// Scale of the screen-space normal variation added to the glint's roughness, and its cap.
+uniform float _SpecularAAVariance = 0.5;
+uniform float _SpecularAAMax = 0.18;
 
 uniform float LengthScale0 = 250.0;
 uniform float LengthScale1 = 17.0;
 uniform float LengthScale2 = 5.0;
+// The preset's foam: FoamGain (FoamBias - J) shows through the threshold above.
+uniform float FoamBias = 0.0;
+uniform float FoamGain = 1.0;
 
 uniform sampler2D _Displacement_c0;
 uniform sampler2D _Displacement_c1;
 uniform sampler2D _Displacement_c2;
 uniform sampler2D _Derivatives_c0;
 uniform sampler2D _Turbulence_c0;
+// Every variant reads the finer cascades' turbulence, at least its last mip (the mean).
+uniform sampler2D _Turbulence_c1;
+uniform sampler2D _Turbulence_c2;
 #if defined(CLOSE) || defined(MID)
 uniform sampler2D _Derivatives_c1;
-uniform sampler2D _Turbulence_c1;
 #endif
 #ifdef CLOSE
 uniform sampler2D _Derivatives_c2;
-uniform sampler2D _Turbulence_c2;
 #endif
 
 PEL_VARYING vec3 vWorldPosition;
 PEL_VARYING vec2 vUv0;
 PEL_VARYING vec2 vUv1;
 PEL_VARYING vec2 vUv2;
-// Weights of cascades 1 and 2 at this distance.
+// Weights of cascades 1 and 2 at this distance: in the displacement, and in the shading.
 PEL_VARYING vec2 vDetail;
+PEL_VARYING vec2 vShadingDetail;
 PEL_VARYING float vHeight;
 
 #pragma vertex
@@ -59,6 +75,10 @@ void main()
     vUv2 = world.xz / LengthScale2;
     float distance = max(length(pel_CameraPosition.xyz - world), 0.001);
     vDetail = vec2(min(_LODScale * LengthScale1 / distance, 1.0), min(_LODScale * LengthScale2 / distance, 1.0));
+    vec2 fromViewer = abs(world.xz - pel_CameraPosition.xz);
+    float square = max(fromViewer.x, fromViewer.y);
+    vShadingDetail = vDetail * vec2(1.0 - smoothstep(0.6 * _MidExtent, _MidExtent, square),
+                                    1.0 - smoothstep(0.6 * _CloseExtent, _CloseExtent, square));
 
     vec3 displacement = textureLod(_Displacement_c0, vUv0, 0.0).xyz + textureLod(_Displacement_c1, vUv1, 0.0).xyz * vDetail.x +
                         textureLod(_Displacement_c2, vUv2, 0.0).xyz * vDetail.y;
@@ -73,16 +93,25 @@ out vec4 fragColor;
 
 void main()
 {
-    // (height slope x, z; lambda Dxx, lambda Dzz) summed over the cascades in use.
+    // (height slope x, z; lambda Dxx, lambda Dzz) summed over the cascades in use; the turbulence
+    // maps give the held compression 1 - J (x) and the mean square slope (w).
     vec4 derivatives = texture(_Derivatives_c0, vUv0);
-    float turbulence = texture(_Turbulence_c0, vUv0).x;
+    vec4 turbulenceMap = texture(_Turbulence_c0, vUv0);
+    float turbulence = turbulenceMap.x;
+    float slopeVariance = max(turbulenceMap.w - dot(derivatives.xy, derivatives.xy), 0.0);
 #if defined(CLOSE) || defined(MID)
-    derivatives += texture(_Derivatives_c1, vUv1) * vDetail.x;
-    turbulence += texture(_Turbulence_c1, vUv1).x * vDetail.x;
+    vec4 derivatives1 = texture(_Derivatives_c1, vUv1);
+    vec4 turbulence1 = texture(_Turbulence_c1, vUv1);
+    derivatives += derivatives1 * vShadingDetail.x;
+    turbulence += turbulence1.x * vShadingDetail.x;
+    slopeVariance += max(turbulence1.w - dot(derivatives1.xy, derivatives1.xy), 0.0) * vShadingDetail.x;
 #endif
 #ifdef CLOSE
-    derivatives += texture(_Derivatives_c2, vUv2) * vDetail.y;
-    turbulence += texture(_Turbulence_c2, vUv2).x * vDetail.y;
+    vec4 derivatives2 = texture(_Derivatives_c2, vUv2);
+    vec4 turbulence2 = texture(_Turbulence_c2, vUv2);
+    derivatives += derivatives2 * vShadingDetail.y;
+    turbulence += turbulence2.x * vShadingDetail.y;
+    slopeVariance += max(turbulence2.w - dot(derivatives2.xy, derivatives2.xy), 0.0) * vShadingDetail.y;
 #endif
     // Slopes over the displaced surface: the height slope divided by the stretch of the horizontal
     // displacement (kept away from zero where the surface folds).
@@ -106,11 +135,30 @@ void main()
     vec3 subsurface = pel_toLinear(_SSSColor.rgb) * pel_SunColor.rgb * (_SSSBase + _SSSStrength * againstSun) * crest;
     vec3 color = mix(body + subsurface, sky, fresnel);
 
+    // The glint's lobe as a roughness (Blinn-Phong power p ~ 2 / a^2 - 2), widened by the slopes'
+    // variance inside the texel the mips average and by the normal's change across the pixel; the
+    // factor (p + 2) keeps the lobe's energy as it widens.
+    vec3 dn = abs(dFdx(n)) + abs(dFdy(n));
+    float roughness2 = 2.0 / (_SpecularPower + 2.0) + slopeVariance +
+                       min(_SpecularAAVariance * dot(dn, dn), _SpecularAAMax);
+    float power = 2.0 / min(roughness2, 1.0) - 2.0;
     vec3 halfway = normalize(toSun + toEye);
-    float glint = pow(max(dot(n, halfway), 0.0), _SpecularPower) * _SpecularStrength * pel_ToSun.w;
+    float glint = pow(max(dot(n, halfway), 0.0), power) * (power + 2.0) / (_SpecularPower + 2.0) * _SpecularStrength * pel_ToSun.w;
     color += pel_SunColor.rgb * glint * fresnel * 10.0;
 
-    float foam = smoothstep(_FoamThreshold, _FoamThreshold + _FoamSoftness, turbulence);
+    // A cascade faded out of the shading still adds its mean compression (its last mip), so distant
+    // crests foam as near ones do. The compressions add up (to first order) to that of the whole
+    // surface: 1 - J.
+    vec2 shaded = vec2(0.0);
+#if defined(CLOSE) || defined(MID)
+    shaded.x = vShadingDetail.x;
+#endif
+#ifdef CLOSE
+    shaded.y = vShadingDetail.y;
+#endif
+    turbulence += (1.0 - shaded.x) * textureLod(_Turbulence_c1, vec2(0.5), 16.0).x +
+                  (1.0 - shaded.y) * textureLod(_Turbulence_c2, vec2(0.5), 16.0).x;
+    float foam = smoothstep(_FoamThreshold, _FoamThreshold + _FoamSoftness, FoamGain * (FoamBias - (1.0 - turbulence)));
     vec3 foamLit = pel_toLinear(_FoamColor.rgb) * (pel_AmbientSky.rgb + pel_SunColor.rgb * max(dot(n, toSun), 0.0) * pel_ToSun.w);
     color = mix(color, foamLit, foam);
 

@@ -1,6 +1,7 @@
 // Unpacks the transformed fields into the cascade's results: displacement, the derivatives the
-// material builds normals from, and a turbulence (foam) map fed by the Jacobian of the horizontal
-// displacement and fading over time.
+// material builds normals from, and a turbulence map: the compression 1 - J of the surface, J the
+// Jacobian of the horizontal displacement, held where it peaked and fading over time, so that the
+// material's foam (from all cascades' compressions) lingers behind the crests.
 uniform float Lambda;
 uniform float DeltaTime;
 
@@ -12,7 +13,7 @@ layout(rgba32f) uniform image2D Displacement;
 layout(rgba32f) uniform image2D Derivatives;
 layout(rgba32f) uniform image2D Turbulence;
 
-// Seconds for foam to fade to 1/e once the surface stops folding.
+// Seconds for the held compression to fade to 1/e once the surface stops folding.
 const float FoamFadeTime = 2.5;
 
 #pragma kernel FillResultTextures
@@ -34,11 +35,11 @@ void main()
     float jxz = Lambda * dyDxz.y;
     float jacobian = jxx * jzz - jxz * jxz;
 
-    // The map starts with undefined contents; anything outside [0, 1] (or NaN) counts as no foam.
+    // The map starts with undefined contents; anything negative, huge or NaN counts as none.
     float previous = imageLoad(Turbulence, id).x;
-    if (!(previous >= 0.0 && previous <= 1.0)) previous = 0.0;
-    // Compressed surface (J < 1) makes foam, fully where it folds over (J <= 0).
-    float injected = clamp(1.0 - jacobian, 0.0, 1.0);
-    float foam = max(previous * exp(-DeltaTime / FoamFadeTime), injected);
-    imageStore(Turbulence, id, vec4(foam, jacobian, jxz, 1.0));
+    if (!(previous >= 0.0 && previous <= 100.0)) previous = 0.0;
+    float compression = max(previous * exp(-DeltaTime / FoamFadeTime), 1.0 - jacobian);
+    // w: the square of the height slope, whose mip averages less the square of the averaged slope
+    // give the slopes' variance over a texel of any mip level (the material's specular widening).
+    imageStore(Turbulence, id, vec4(max(compression, 0.0), jacobian, jxz, dot(dyxDyz, dyxDyz)));
 }

@@ -152,6 +152,35 @@ TEST(ClipmapLayout, PiecesTileThePlaneWithoutGapsOrOverlaps)
         EXPECT_NEAR(layout.skirt.scale.x, outerSize, 1e-3);
     }
 }
+TEST(ClipmapLayout, VariantExtentLiesInsideTheVariantsPiecesWhereverTheySnap)
+{
+    Settings settings;  // the defaults: k = 121, L = 10, 8 levels
+    const int k = settings.gridSize;
+    const pel::Vec3 viewers[] = {{0.5f, 3, 0.5f}, {-0.01f, 8, -0.01f}, {13.3f, 4, -27.9f}, {-41, 60, 77}, {6.1f, 100, 6.1f}, {500, 300, -333}};
+    for (pel::Vec3 viewer : viewers) {
+        Layout layout;
+        UpdatePositions(settings, viewer, layout);
+        for (int variant : {0, 1}) {
+            float extent = VariantExtent(variant, layout.activeLevels, settings);
+            // The outer square of the last level drawn with this variant or a finer one.
+            const Placement* outer = nullptr;
+            if (GetMaterial(settings.clipLevels - layout.activeLevels - 1) <= variant) outer = &layout.center;
+            for (int i = 0; i < layout.activeLevels; ++i)
+                if (GetMaterial(settings.clipLevels - layout.activeLevels + i) <= variant) outer = &layout.rings[static_cast<std::size_t>(i)];
+            std::string where = "viewer " + std::to_string(viewer.x) + ", " + std::to_string(viewer.y) + ", variant " + std::to_string(variant);
+            if (!outer) {
+                EXPECT_EQ(extent, 0) << where;
+                continue;
+            }
+            float size = 2.0f * static_cast<float>(k) * outer->scale.x;
+            EXPECT_GT(extent, 0.4f * size) << where;
+            EXPECT_GE(viewer.x - extent, outer->position.x) << where;
+            EXPECT_GE(viewer.z - extent, outer->position.z) << where;
+            EXPECT_LE(viewer.x + extent, outer->position.x + size) << where;
+            EXPECT_LE(viewer.z + extent, outer->position.z + size) << where;
+        }
+    }
+}
 
 }
 }

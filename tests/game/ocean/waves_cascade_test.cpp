@@ -85,6 +85,19 @@ TEST_F(OceanCascade, HeightVarianceEqualsTheSpectrumsEnergy)
         EXPECT_NEAR(meanSquareHeight(c.read(c.cascade->Displacement())) / expected, 1.0, 0.01)
             << "depth " << k.depth << ", spreadBlend " << k.spreadBlend << ", swell " << k.swell;
     }
+    // Short waves, where the wind sea's equilibrium range lies above the JONSWAP tail.
+    {
+        WavesSettings s = preset(1000, 0.9f, 0.2f);
+        s.local.windSpeed = 14;
+        const float shortLength = 5, shortLow = 7.5f, shortHigh = 60;
+        c.cascade->CalculateInitials(s, shortLength, shortLow, shortHigh);
+        c.cascade->CalculateWavesAtTime(0);
+        double withRange = test::heightVariance(shortLow, shortHigh, s.spectrums()[0].alpha, s.spectrums()[0].peakOmega, 3.3, 1000, 9.81, 14);
+        double jonswapOnly = test::heightVariance(shortLow, shortHigh, s.spectrums()[0].alpha, s.spectrums()[0].peakOmega, 3.3, 1000, 9.81);
+        EXPECT_GT(withRange, 2 * jonswapOnly);
+        // The steep tail over a coarse grid: a looser match.
+        EXPECT_NEAR(meanSquareHeight(c.read(c.cascade->Displacement())) / withRange, 1.0, 0.02) << "short waves";
+    }
     // The sanity figure of the deep-water spectrum: m0 = 0.2527 m^2 over all wave numbers.
     EXPECT_NEAR(test::heightVariance(1e-4, 50, 0.010061, 1.03974, 3.3, 1000, 9.81), 0.2527, 0.002);
 }
@@ -151,8 +164,7 @@ TEST_F(OceanCascade, SingleWaveRunsAlongItsWaveVectorAndLambdaSharpensItsCrest)
         EXPECT_GT(pull, 0) << "steepness " << steepness;
         if (steepness > 1) {
             EXPECT_LT(lowest, 0) << "folded over";
-            auto foam = turbulence[crest * 4];
-            EXPECT_FLOAT_EQ(foam, 1) << "a fold makes full foam";
+            EXPECT_NEAR(turbulence[crest * 4], 1 - lowest, 1e-5) << "the map holds the compression 1 - J";
         }
     }
 }

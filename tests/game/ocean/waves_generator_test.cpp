@@ -1,5 +1,6 @@
 // The waves generator: its set-up, the three bands, sea-state changes through the progress store,
-// the readback that serves the water queries, the packaged noise and the size check at scene load.
+// the readback that serves the water queries, the packaged noise, the size check at scene load, and
+// the shipped presets' look: foam only on rough seas, short waves that grow with the wind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/gpu/readback.h"
 #include "engine/gpu/shader_values.h"
+#include "engine/render/material.h"
 #include "engine/scene/scene_file.h"
 #include "engine/store/progress_store.h"
 #include "game/ocean/noise_file.h"
@@ -272,6 +274,69 @@ TEST_F(OceanGenerator, SizeThatIsNotAPowerOfTwoFailsTheSceneLoad)
                   std::string::npos)
             << e.what();
     }
+}
+
+// Share of the sea surface the close material variant draws as foam, at world points 0.25 m apart
+// over 64 m (all cascades at full weight, as near the ship), by the material's own formula.
+double foamCoverage(WavesGenerator& generator)
+{
+    auto material = pel::AssetLibrary::load<pel::Material>("materials/ocean.json");
+    float threshold = material->getFloat("_FoamThreshold"), softness = material->getFloat("_FoamSoftness");
+    const WavesCascade* cascades[] = {generator.cascade0.get(), generator.cascade1.get(), generator.cascade2.get()};
+    const float lengths[] = {generator.lengthScale0, generator.lengthScale1, generator.lengthScale2};
+    std::vector<float> maps[3];
+    for (int c = 0; c < 3; ++c) maps[c] = test::readTexture(*cascades[c]->Turbulence());
+    const int n = generator.size;
+    const WavesSettings& preset = *generator.wavesSettings;
+    int foamy = 0, samples = 0;
+    for (float z = 0; z < 64; z += 0.25f)
+        for (float x = 0; x < 64; x += 0.25f) {
+            float turbulence = 0;
+            for (int c = 0; c < 3; ++c) {
+                auto texel = [&](float v) { return (static_cast<int>(std::floor(v / lengths[c] * n)) % n + n) % n; };
+                turbulence += maps[c][static_cast<std::size_t>((texel(z) * n + texel(x)) * 4)];
+            }
+            float shown = preset.foamGain * (preset.foamBias - (1 - turbulence));
+            float t = std::clamp((shown - threshold) / softness, 0.0f, 1.0f);
+            foamy += t * t * (3 - 2 * t) > 0.5f;
+            ++samples;
+        }
+    return static_cast<double>(foamy) / samples;
+}
+
+TEST_F(OceanGenerator, FoamCoversRoughSeasCrestsAndNotTheCalmSea)
+{
+    pel::test::TestScene scene;
+    WavesGenerator& generator = addGenerator(*scene, 256);
+    scene->begin();
+    double coverage[4];
+    for (int state : {0, 3}) {
+        generator.SetWaveSettings(state);
+        // Three seconds: foam injected by earlier crests has built up and faded.
+        for (int i = 0; i < 45; ++i) pel::test::runFrame(*scene, 1.0f / 15);
+        coverage[state] = foamCoverage(generator);
+    }
+    EXPECT_LT(coverage[0], 0.005) << "sea state 0";
+    EXPECT_GT(coverage[3], 0.03) << "sea state 3";
+    EXPECT_LT(coverage[3], 0.15) << "sea state 3 whitecaps, not a white sea";
+}
+
+TEST_F(OceanGenerator, ShortWavesGrowWithTheWind)
+{
+    pel::test::TestScene scene;
+    WavesGenerator& generator = addGenerator(*scene, 64);
+    scene->begin();
+    auto shortWaveVariance = [&](int state) {
+        generator.SetWaveSettings(state);
+        pel::test::runFrame(*scene);
+        auto displacement = test::readTexture(*generator.cascade2->Displacement());
+        double sum = 0;
+        for (std::size_t i = 1; i < displacement.size(); i += 4) sum += displacement[i] * displacement[i];
+        return sum / static_cast<double>(displacement.size() / 4);
+    };
+    double calm = shortWaveVariance(0), medium = shortWaveVariance(1), rough = shortWaveVariance(3);
+    EXPECT_GT(medium, 1.2 * calm);
+    EXPECT_GT(rough, 1.5 * medium);
 }
 
 }
