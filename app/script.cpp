@@ -15,6 +15,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/scene/automation.h"
+#include "engine/scene/load_context.h"
 #include "engine/scene/reflection.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/progress_store.h"
@@ -76,7 +77,7 @@ struct CommandShape {
 constexpr CommandShape shapes[] = {
     {"wait", 1, 1},   {"frames", 1, 1},     {"key", 2, 2},    {"mouse", 3, 3},     {"pointer", 2, 2},
     {"aim", 1, 1},    {"click-ui", 1, 1},   {"call", 2, 3},   {"expect", 2, 4},    {"screenshot", 1, 1},
-    {"set-store", 3, 3}, {"load", 1, 1}, {"render-every", 1, 1},
+    {"set-store", 3, 3}, {"load", 1, 1}, {"render-every", 1, 1}, {"set", 3, 3},
 };
 
 // A finite number, written whole (no trailing text, no "nan" or "inf").
@@ -174,6 +175,22 @@ bool jsonMatches(const nlohmann::json& found, const nlohmann::json& wanted)
     }
     return found == wanted;
 }
+
+// Object paths in a set line are scene paths, as in the script's other lines.
+class ScriptLoadContext final : public LoadContext {
+public:
+    explicit ScriptLoadContext(Scene& scene) : scene_(scene) {}
+    GameObject* resolveObject(std::string_view path) override
+    {
+        std::string error;
+        GameObject* object = automation::resolvePath(scene_, path, error);
+        if (!object) throw FieldError(error);
+        return object;
+    }
+
+private:
+    Scene& scene_;
+};
 
 Component* componentOfType(GameObject& object, const std::string& typeName)
 {
@@ -370,6 +387,27 @@ bool Script::execute(const ScriptLine& line, Scene& scene)
         guardHook(*component, op->name.c_str(), [&] { op->invoke(info->selfOf(component), arg); });
         return true;
     }
+    if (command == "set") {
+        // The value as a scene file writes it: a number, true or false, a list, a path, a quoted text.
+        GameObject* object = resolve(line, scene, t[1].text);
+        if (!object) return false;
+        const std::string& spec = t[2].text;
+        std::size_t dot = spec.find('.');
+        Component* component = componentOfType(*object, spec.substr(0, dot));
+        if (!component) return fail(line, "set: " + object->path() + " has no " + spec.substr(0, dot));
+        const TypeInfo* info = TypeRegistry::of(*component);
+        const FieldInfo* field = dot == std::string::npos ? nullptr : info->field(spec.substr(dot + 1));
+        if (!field) return fail(line, "set: " + info->name + " has no field '" + spec.substr(dot == std::string::npos ? 0 : dot + 1) + "'");
+        nlohmann::json value = t[3].quoted ? nlohmann::json(t[3].text) : nlohmann::json::parse(t[3].text, nullptr, false);
+        if (value.is_discarded()) value = t[3].text;
+        ScriptLoadContext context(scene);
+        try {
+            field->codec->read(value, field->address(info->selfOf(component)), context);
+        } catch (const FieldError& e) {
+            return fail(line, "set: " + spec + ": " + e.what());
+        }
+        return true;
+    }
     if (command == "expect") return expect(line, scene);
 
 #if PELAGORA_HAS_INPUT
@@ -509,9 +547,21 @@ bool Script::expect(const ScriptLine& line, Scene& scene)
         Component* component = componentOfType(*object, spec.substr(0, dot));
         if (!component) return fail(line, "expect field: " + object->path() + " has no " + spec.substr(0, dot));
         const TypeInfo* info = TypeRegistry::of(*component);
-        const FieldInfo* field = dot == std::string::npos ? nullptr : info->field(spec.substr(dot + 1));
-        if (!field) return fail(line, "expect field: " + info->name + " has no field '" + spec.substr(dot == std::string::npos ? 0 : dot + 1) + "'");
+        // TYPE.FIELD, or TYPE.FIELD.PART... for a part of a nested value (Rigidbody.constraints.freezePositionX).
+        std::size_t partDot = dot == std::string::npos ? dot : spec.find('.', dot + 1);
+        std::string fieldName = dot == std::string::npos ? spec : spec.substr(dot + 1, partDot == std::string::npos ? partDot : partDot - dot - 1);
+        const FieldInfo* field = dot == std::string::npos ? nullptr : info->field(fieldName);
+        if (!field) return fail(line, "expect field: " + info->name + " has no field '" + fieldName + "'");
         nlohmann::json found = field->codec->write(field->address(info->selfOf(component)));
+        while (partDot != std::string::npos) {
+            std::size_t next = spec.find('.', partDot + 1);
+            std::string part = spec.substr(partDot + 1, next == std::string::npos ? next : next - partDot - 1);
+            if (!found.is_object() || !found.contains(part))
+                return fail(line, "expect field: " + spec + ": the value has no part '" + part + "'");
+            nlohmann::json inner = found[part];
+            found = std::move(inner);
+            partDot = next;
+        }
         nlohmann::json wanted;
         if (t[4].quoted) wanted = t[4].text;
         else wanted = nlohmann::json::parse(t[4].text, nullptr, false);

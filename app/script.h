@@ -6,8 +6,10 @@
 //   call PATH TYPE.OPERATION [ARG] | expect store KEY VALUE | expect text PATH "TEXT" |
 //   expect active PATH true|false | expect field PATH TYPE.FIELD VALUE | expect log "LINE" |
 //   expect scene NAME | screenshot FILE | set-store KEY int|float|text VALUE | load SCENE |
-//   render-every N (headless: draw every n-th frame from now on)
+//   render-every N (headless: draw every n-th frame from now on) | set PATH TYPE.FIELD VALUE
 //
+// expect field TYPE.FIELD.PART compares a part of a nested value (Rigidbody.constraints.freezePositionX).
+// set writes a reflected field as a scene file would (VALUE in JSON: 3, true, [1,2], "text").
 // expect log finds a line logged since the line the previous one found. A screenshot is taken as
 // that frame is drawn; the script goes on with the next frame.
 // PATH: /Deck/Crates/"Crate 3" (quote names with blanks), or @Type / @Type#2: the first (second)

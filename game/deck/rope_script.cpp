@@ -1,6 +1,8 @@
 // RopeScript: building, colouring, settling and the release of over-stretched ends.
 #include "game/deck/rope_script.h"
 
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
@@ -58,6 +60,8 @@ void RopeScript::GenerateRope()
     for (int i = 0; i < numberOfSegments; ++i) {
         pel::GameObject& copy = pel::instantiate(*ropeSegment, &transform());
         copy.setActive(true);
+        // "Segment 0" to "Segment 9": the copies are told apart by their place in the cable.
+        copy.setName(ropeSegment->name() + " " + std::to_string(i));
         ropeSegments[static_cast<std::size_t>(i)] = &copy;
         copy.transform().translate(pel::Vec3(0, 0, -ropeSegmentLength * static_cast<float>(i)));
         if (i == 0) continue;

@@ -137,6 +137,28 @@ call @RotateBoat#3 RotateBoat.setState 1
     EXPECT_EQ(run.output.find("calls.txt:3"), std::string::npos) << run.output;
 }
 
+TEST(Program, ScriptsSetFieldsAndCheckAPartOfANestedValue)
+{
+    TempAssets assets;
+    writeHarbour(assets);
+    assets.write("scenes/harbour.json", R"({"objects": [
+        {"name": "Buoy", "components": [{"type": "Rigidbody"}]},
+        {"name": "Ship", "components": [{"type": "RotateBoat"}]}]})");
+    assets.write("set.txt", R"(frames 1
+set /Ship RotateBoat.maxRotation 4.5
+expect field /Ship RotateBoat.maxRotation 4.5
+set /Buoy Rigidbody.isKinematic true
+expect field /Buoy Rigidbody.isKinematic true
+expect field /Buoy Rigidbody.constraints.freezePositionX false
+set /Ship RotateBoat.maxRotation "high"
+)");
+    ProcessResult run = runPelagora(assets, "--script '" + assets.path("set.txt") + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("set.txt:7: set: RotateBoat.maxRotation: "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("set.txt:3"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("set.txt:5"), std::string::npos) << run.output;
+}
+
 TEST(ScriptTokens, QuotesGroupAndCommentsEnd)
 {
     std::string error;

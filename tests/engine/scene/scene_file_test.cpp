@@ -13,6 +13,40 @@
 namespace pel::test {
 namespace {
 
+// A behaviour whose field shares its name with the component's own "type" key.
+class Worded : public Behaviour {
+public:
+    std::string type;
+    int count = 0;
+    static void reflect(Reflector<Worded>& r) { r.field("type", &Worded::type).field("count", &Worded::count); }
+};
+PELAGORA_COMPONENT(Worded);
+
+TEST(SceneFile, AFieldNamedTypeIsSetInAFieldsObject)
+{
+    TempAssets assets;
+    assets.write("prefabs/panel.json", R"({"object": {"name": "Panel", "components": [
+        {"type": "Worded", "fields": {"type": "raise"}, "count": 2}]}})");
+    assets.write("scenes/deck.json", R"({"objects": [
+        {"prefab": "panel", "name": "Kept"},
+        {"prefab": "panel", "name": "Changed", "overrides": [{"path": ".", "type": "Worded", "fields": {"type": "lower"}}]},
+        {"name": "Bad", "components": [{"type": "Worded", "fields": 3}]}]})");
+    assets.write("scenes/good.json", R"({"objects": [{"prefab": "panel", "name": "Kept"},
+        {"prefab": "panel", "name": "Changed", "overrides": [{"path": ".", "type": "Worded", "fields": {"type": "lower"}}]}]})");
+
+    auto scene = loadSceneFile("good");
+    auto* kept = scene->findPath("/Kept")->getComponent<Worded>();
+    EXPECT_EQ(kept->type, "raise");
+    EXPECT_EQ(kept->count, 2);
+    EXPECT_EQ(scene->findPath("/Changed")->getComponent<Worded>()->type, "lower");
+    try {
+        loadSceneFile("deck");
+        ADD_FAILURE() << "loaded";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("deck.json: /Bad: Worded.fields: expected {FIELD: VALUE...}"), std::string::npos) << e.what();
+    }
+}
+
 TEST(SceneFile, ReadsEveryFieldTypePrefabsAndOverrides)
 {
     TempAssets assets;
