@@ -6,8 +6,9 @@
 // frame. Each measured frame ends with glFinish, so a frame's time includes the GPU work it queued
 // (on llvmpipe that is the drawing itself).
 //   scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]...
-//               [--deactivate PATH]... [--sea-state 0..3]
-// --sea-state stores the sea state before the scene loads (default 2, so the ship rolls).
+//               [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high]
+// --sea-state stores the sea state before the scene loads (default 2, so the ship rolls); --quality
+// stores that graphics preset (default: what a first start chooses for this renderer).
 // --click presses a UI button after the warm-up (the crate task's Start brings its crates out, once
 // its ten-second instruction phase is over) and runs 50 more frames before measuring. --deactivate switches an object off before measuring: on
 // llvmpipe the ocean's compute dispatches run on the CPU inside its generator's update, so
@@ -25,6 +26,7 @@
 #include "app/frame_loop.h"
 #include "engine/core/time.h"
 #include "engine/gpu/gl.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/render_stats.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/progress_store.h"
@@ -43,6 +45,7 @@ struct Options {
     std::vector<std::string> clicks;
     std::vector<std::string> deactivate;
     int seaState = 2;
+    std::string quality;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -57,6 +60,11 @@ bool parse(int argc, char** argv, Options& o)
         else if (flag == "--click") o.clicks.push_back(value);
         else if (flag == "--deactivate") o.deactivate.push_back(value);
         else if (flag == "--sea-state") o.seaState = std::clamp(std::atoi(value.c_str()), 0, 3);
+        else if (flag == "--quality") {
+            pel::DetailLevel level;
+            if (!pel::parseDetailLevel(value, level)) return false;
+            o.quality = value;
+        }
         else return false;
     }
     return argc % 2 == 1;
@@ -79,13 +87,16 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--deactivate PATH]... [--sea-state 0..3]\n");
+        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high]\n");
         return 2;
     }
     auto dataDir = std::filesystem::temp_directory_path() / ("pelagora-scene-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dataDir);
     pel::ProgressStore::setCurrent(pel::ProgressStore::open(pel::ProgressStore::pathIn(dataDir.string())));
     pel::ProgressStore::current().setInt("SeaSick", options.seaState);
+    pel::DetailLevel level;
+    if (pel::parseDetailLevel(options.quality, level))
+        pel::storeGraphicsQuality(pel::ProgressStore::current(), pel::GraphicsQuality::preset(level));
     std::string error;
     if (!pel::SceneManager::readSceneList(error)) {
         std::fprintf(stderr, "scene_bench: %s\n", error.c_str());
@@ -157,8 +168,11 @@ int main(int argc, char** argv)
         std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
         double median = sorted[sorted.size() / 2];
 
-        std::printf("scene_bench: scene %s, %d x %d headless, %lld frames of 0.02 s after %d warm-up frames\n", options.scene.c_str(),
-                    options.width, options.height, timings.frames, options.warmup);
+        const pel::GraphicsQuality& q = pel::graphicsQuality();
+        std::printf("scene_bench: scene %s, %d x %d headless, %lld frames of 0.02 s after %d warm-up frames, sea state %d\n",
+                    options.scene.c_str(), options.width, options.height, timings.frames, options.warmup, options.seaState);
+        std::printf("  graphics: render scale %.2f, ocean detail %s, shadows %s, anti-aliasing %s\n", q.renderScale,
+                    pel::detailLevelName(q.oceanDetail), q.shadows ? "on" : "off", q.antiAliasing ? "on" : "off");
         std::printf("  behaviours (logic)            %8.3f ms per frame\n", ms(timings.logic, timings.frames));
         std::printf("  physics (fixed steps)         %8.3f ms per frame\n", ms(timings.physics, timings.frames));
         std::printf("  rendering, CPU to issue it    %8.3f ms per frame\n", ms(timings.render, timings.frames));

@@ -7,13 +7,16 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/gpu/gl.h"
+#include "engine/gpu/context.h"
 #include "engine/gpu/headless_context.h"
 #include "engine/gpu/readback.h"
 #include "engine/input/cursor.h"
 #include "engine/input/sdl_device.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 #include "engine/scene/automation.h"
+#include "engine/store/progress_store.h"
 
 // Referenced from the link line so this file (and what it registers) is always linked in.
 extern "C" void pelagoraLinkRenderModule() {}
@@ -98,6 +101,8 @@ bool RenderSystem::startup(const EngineConfig& config)
         }
         target_ = std::make_unique<RenderTarget>(width, height);
         renderer_ = std::make_unique<Renderer>();
+        loadGraphicsQuality(ProgressStore::current(), gpu::isSoftwareRenderer(), gpu::rendererName());
+        applyQuality();
     } catch (const std::exception& e) {
         logLine("cannot start rendering: ", e.what());
         target_.reset();
@@ -115,6 +120,8 @@ void RenderSystem::shutdown()
     if (!started_) return;
     if (!screenshotPath_.empty()) writeLastFrame(screenshotPath_);
     gpu::dropReadbacks();
+    // The settings belong to the run; whatever starts next reads its own.
+    setGraphicsQuality(GraphicsQuality{});
     renderer_.reset();
     target_.reset();
     if (!headless_) window::close();
@@ -139,6 +146,7 @@ void RenderSystem::render(Scene& scene)
         window::drawableSize(width, height);
         if (width > 0 && height > 0) target_->resize(width, height);
     }
+    applyQuality();
     renderer_->render(scene, *target_);
     if (std::string path = detail::takeScreenshotRequest(); !path.empty()) writeLastFrame(path);
     if (!headless_) {
@@ -148,6 +156,13 @@ void RenderSystem::render(Scene& scene)
         target_->present(width, height);
         window::swapBuffers();
     }
+}
+
+void RenderSystem::applyQuality()
+{
+    const GraphicsQuality& quality = graphicsQuality();
+    target_->configure(quality.renderScale, quality.antiAliasing ? 4 : 1);
+    renderer_->setShadows(quality.shadows);
 }
 
 bool RenderSystem::writeLastFrame(const std::string& path)

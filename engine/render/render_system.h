@@ -1,5 +1,6 @@
 // RenderSystem: the rendering part of the frame loop. startup opens the window (or, headless, an
-// EGL surfaceless context and an offscreen target of the configured size); beginFrame pumps the
+// EGL surfaceless context and an offscreen target of the configured size) and reads the stored
+// graphics quality, which every frame then follows; beginFrame pumps the
 // window's events and polls the GPU readbacks; render draws the scene's main camera and shows it;
 // shutdown writes the last frame to config.screenshotPath when one was given.
 #pragma once
@@ -38,6 +39,9 @@ public:
     void setRenderEvery(int n) { renderEvery_ = n < 1 ? 1 : n; }
 
 private:
+    // Takes the graphics quality in force (engine/render/graphics_quality.h) into the target and renderer.
+    void applyQuality();
+
     bool headless_ = false;
     bool started_ = false;
     std::string screenshotPath_;

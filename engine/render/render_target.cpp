@@ -2,6 +2,7 @@
 #include "engine/render/render_target.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/gpu/gl.h"
@@ -15,7 +16,8 @@ RenderTarget::RenderTarget(int width, int height, int samples)
     gpu::requireContext("render target");
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::min(samples_, std::max(maxSamples, 1));
+    maxSamples_ = std::max(maxSamples, 1);
+    samples_ = std::min(samples_, maxSamples_);
     create();
 }
 
@@ -23,14 +25,16 @@ RenderTarget::~RenderTarget() { destroy(); }
 
 void RenderTarget::create()
 {
+    drawWidth_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * scale_)));
+    drawHeight_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * scale_)));
     GLuint names[2] = {};
     glCreateRenderbuffers(2, names);
     if (samples_ > 1) {
-        glNamedRenderbufferStorageMultisample(names[0], samples_, GL_RGBA8, width_, height_);
-        glNamedRenderbufferStorageMultisample(names[1], samples_, GL_DEPTH_COMPONENT24, width_, height_);
+        glNamedRenderbufferStorageMultisample(names[0], samples_, GL_RGBA8, drawWidth_, drawHeight_);
+        glNamedRenderbufferStorageMultisample(names[1], samples_, GL_DEPTH_COMPONENT24, drawWidth_, drawHeight_);
     } else {
-        glNamedRenderbufferStorage(names[0], GL_RGBA8, width_, height_);
-        glNamedRenderbufferStorage(names[1], GL_DEPTH_COMPONENT24, width_, height_);
+        glNamedRenderbufferStorage(names[0], GL_RGBA8, drawWidth_, drawHeight_);
+        glNamedRenderbufferStorage(names[1], GL_DEPTH_COMPONENT24, drawWidth_, drawHeight_);
     }
     colorBuffer_.adopt(names[0]);
     depthBuffer_.adopt(names[1]);
@@ -49,6 +53,18 @@ void RenderTarget::create()
     glNamedFramebufferRenderbuffer(resolvedFbo, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     resolved_.adopt(resolvedFbo);
 
+    // A multisampled image resolves only to one of its own size; the scaling blit comes after.
+    bool scaled = drawWidth_ != width_ || drawHeight_ != height_;
+    if (scaled && samples_ > 1) {
+        GLuint scaledColor = 0, scaledFbo = 0;
+        glCreateRenderbuffers(1, &scaledColor);
+        glNamedRenderbufferStorage(scaledColor, GL_RGBA8, drawWidth_, drawHeight_);
+        glCreateFramebuffers(1, &scaledFbo);
+        glNamedFramebufferRenderbuffer(scaledFbo, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor);
+        scaledColor_.adopt(scaledColor);
+        scaled_.adopt(scaledFbo);
+    }
+
     if (glCheckNamedFramebufferStatus(fbo, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
         glCheckNamedFramebufferStatus(resolvedFbo, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         throw gpu::GpuError("render target " + std::to_string(width_) + " x " + std::to_string(height_) + ": framebuffer incomplete");
@@ -57,9 +73,9 @@ void RenderTarget::create()
 
 void RenderTarget::destroy()
 {
-    for (gpu::GlObject* fbo : {&multisampled_, &resolved_})
+    for (gpu::GlObject* fbo : {&multisampled_, &scaled_, &resolved_})
         if (GLuint name = fbo->release()) glDeleteFramebuffers(1, &name);
-    for (gpu::GlObject* rb : {&colorBuffer_, &depthBuffer_, &resolvedColor_})
+    for (gpu::GlObject* rb : {&colorBuffer_, &depthBuffer_, &scaledColor_, &resolvedColor_})
         if (GLuint name = rb->release()) glDeleteRenderbuffers(1, &name);
 }
 
@@ -74,17 +90,35 @@ void RenderTarget::resize(int width, int height)
     create();
 }
 
+void RenderTarget::configure(float scale, int samples)
+{
+    scale = std::clamp(scale, 0.5f, 1.0f);
+    samples = std::clamp(samples, 1, maxSamples_);
+    if (scale == scale_ && samples == samples_) return;
+    destroy();
+    scale_ = scale;
+    samples_ = samples;
+    create();
+}
+
 void RenderTarget::bindForDrawing()
 {
     if (!multisampled_.live()) create();
     glBindFramebuffer(GL_FRAMEBUFFER, multisampled_.id);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, drawWidth_, drawHeight_);
 }
 
 void RenderTarget::resolve()
 {
-    glBlitNamedFramebuffer(multisampled_.id, resolved_.id, 0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                           GL_NEAREST);
+    GLuint source = multisampled_.id;
+    if (scaled_.live()) {
+        glBlitNamedFramebuffer(source, scaled_.id, 0, 0, drawWidth_, drawHeight_, 0, 0, drawWidth_, drawHeight_, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+        source = scaled_.id;
+    }
+    bool sameSize = drawWidth_ == width_ && drawHeight_ == height_;
+    glBlitNamedFramebuffer(source, resolved_.id, 0, 0, drawWidth_, drawHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                           sameSize ? GL_NEAREST : GL_LINEAR);
     hasFrame_ = true;
 }
 

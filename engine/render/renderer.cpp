@@ -71,6 +71,7 @@ struct Renderer::Impl {
     Material lineMaterial{Asset<Shader>{}}, particleMaterial{Asset<Shader>{}};
     detail::DynamicGeometry dynamic;
     detail::StaticBatches batches;
+    bool drawShadows = true;
     std::vector<DrawItem> opaque, transparent;
     std::vector<const LineRenderer*> lines;
     std::vector<const ParticleEmitter*> emitters;
@@ -156,6 +157,9 @@ int Renderer::addOverlay(Overlay overlay)
     impl_->overlays.emplace_back(impl_->nextOverlay, std::move(overlay));
     return impl_->nextOverlay++;
 }
+
+void Renderer::setShadows(bool on) { impl_->drawShadows = on; }
+bool Renderer::shadows() const { return impl_->drawShadows; }
 
 void Renderer::setCombineStatic(bool combine) { impl_->batches.setEnabled(combine); }
 bool Renderer::combinesStatic() const { return impl_->batches.enabled(); }
@@ -248,7 +252,7 @@ void Renderer::Impl::setUpFrame(const Scene& scene, const Camera& camera, int wi
     f.skyHorizon = Vec4(toLinear(colors.horizon), 0);
     f.fogColor = Vec4(toLinear(colors.horizon), sky && !sky->fog ? 0.0f : (sky ? sky->fogDensity : Sky().fogDensity));
     f.sunDisc = Vec4(toLinear(colors.sun), toSun.y > -0.1f ? 1.0f : 0.0f);
-    bool shadows = sun && sun->shadows != LightShadows::None && sun->shadowStrength > 0 && toSun.y > 0;
+    bool shadows = drawShadows && sun && sun->shadows != LightShadows::None && sun->shadowStrength > 0 && toSun.y > 0;
     float texel = sun ? 2.0f * sun->shadowDistance * 0.5f / shadowMapSize : 0.0f;
     f.shadowParams = Vec4(shadows ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f,
                           sun && sun->shadows == LightShadows::Soft ? 1.0f : 0.0f, 1.0f / shadowMapSize, texel * 1.5f);
@@ -443,7 +447,7 @@ void Renderer::render(const Scene& scene, RenderTarget& target)
     Vec3 eye = camera->transform().position();
     r.batches.update(scene);
     r.collect(scene, eye, Frustum::fromViewProjection(camera->projectionMatrix() * camera->viewMatrix()));
-    r.setUpFrame(scene, *camera, target.width(), target.height());
+    r.setUpFrame(scene, *camera, target.drawWidth(), target.drawHeight());
 
     target.bindForDrawing();
     r.state.setDepthWrite(true);

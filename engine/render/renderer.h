@@ -39,6 +39,9 @@ public:
     // draws every renderer on its own, which looks the same.
     void setCombineStatic(bool combine);
     bool combinesStatic() const;
+    // Off: no shadow pass, whatever the sun asks for.
+    void setShadows(bool on);
+    bool shadows() const;
 
     using Overlay = std::function<void(const OverlayContext& context)>;
     int addOverlay(Overlay overlay);

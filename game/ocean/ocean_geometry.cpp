@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics_quality.h"
 
 namespace game {
 namespace {
@@ -55,10 +56,10 @@ void OceanGeometry::lateUpdate()
 {
     if (!materials[0]) return;
     keepInRange();
-    if (rings.count() != clipLevels || trims.count() != rings.count() || previousVertexDensity != vertexDensity ||
+    if (rings.count() != clipLevels || trims.count() != rings.count() || previousVertexDensity != DrawnVertexDensity() ||
         !approximately(previousSkirtSize, skirtSize)) {
         InstantiateMeshes();
-        previousVertexDensity = vertexDensity;
+        previousVertexDensity = DrawnVertexDensity();
         previousSkirtSize = skirtSize;
     }
     UpdatePositions();
@@ -123,6 +124,16 @@ void OceanGeometry::keepInRange()
     clampField("vertexDensity", vertexDensity, 1, 40);
     clampField("clipLevels", clipLevels, 0, 8);
     clampField("skirtSize", skirtSize, 0.0f, 100.0f);
+}
+
+int OceanGeometry::DrawnVertexDensity() const
+{
+    switch (pel::graphicsQuality().oceanDetail) {
+    case pel::DetailLevel::Low: return std::max(1, vertexDensity / 2);
+    case pel::DetailLevel::Medium: return std::max(1, vertexDensity * 3 / 4);
+    case pel::DetailLevel::High: break;
+    }
+    return vertexDensity;
 }
 
 clipmap::Settings OceanGeometry::settings() const { return {lengthScale, GridSize(), clipLevels, skirtSize}; }

@@ -49,8 +49,11 @@ public:
     // After the updates, so the pieces follow where the viewer ended up this frame.
     void lateUpdate() override;
 
-    // k: cells across the centre grid's half, 4 x vertexDensity + 1.
-    int GridSize() const { return 4 * vertexDensity + 1; }
+    // k: cells across the centre grid's half, 4 x the drawn vertex density + 1.
+    int GridSize() const { return 4 * DrawnVertexDensity() + 1; }
+    // vertexDensity as the graphics quality's ocean detail allows it: all of it at high, three
+    // quarters at medium, half at low.
+    int DrawnVertexDensity() const;
     // Destroys every object below this one and builds the meshes and pieces again.
     void InstantiateMeshes();
     Element InstantiateElement(const std::string& name, std::shared_ptr<pel::Mesh> mesh, const std::shared_ptr<pel::Material>& material);

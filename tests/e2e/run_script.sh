@@ -12,6 +12,9 @@ scene="$(sed -n '1s/^# scene: *//p' "$script")"
 # The log file stays with the run; when the run fails, its end is shown with the failure.
 args=(--headless --width 480 --height 270 --render-every 4 --dt 0.02 --seed 1 --data-dir "$data_dir" --log "$data_dir/pelagora.log" --script "$script")
 if [ -n "$scene" ]; then args+=(--scene "$scene"); fi
+# And a framebuffer size of its own in a comment line "# size: W H" (a panel wider than the small one).
+read -r width height < <(sed -n 's/^# size: *//p' "$script" | head -1) || true
+if [ -n "${width:-}" ]; then args+=(--width "$width" --height "$height"); fi
 status=0
 "$binary" "${args[@]}" "$@" || status=$?
 if [ "$status" -ne 0 ] && [ -f "$data_dir/pelagora.log" ]; then

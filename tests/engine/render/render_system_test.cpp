@@ -13,13 +13,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/gpu/context.h"
 #include "engine/gpu/headless_context.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 #include "engine/scene/automation.h"
 #include "engine/scene/scene_file.h"
+#include "engine/store/progress_store.h"
 
 namespace pel {
 namespace {
@@ -71,6 +74,7 @@ TEST(RenderSystem, HeadlessFixtureRunWritesItsLastFrameAtShutdown)
     auto scene = loadSceneFile("fixtures/render_fixture");
     Scene::setActive(scene.get());
     scene->begin();
+    storeGraphicsQuality(ProgressStore::current(), GraphicsQuality::preset(DetailLevel::High));
     {
         RenderSystem system;
         ASSERT_TRUE(system.startup(config));
@@ -173,6 +177,77 @@ TEST(RenderSystem, WindowOpensRendersAndClosesOnAWindowCloseEvent)
 
     // The headless context serves the other tests again.
     gpu::HeadlessContext::shared();
+}
+
+TEST(RenderSystem, FirstStartChoosesTheQualityByRendererAndStoresIt)
+{
+    ProgressStore::setCurrent(nullptr);
+    Scene scene("empty");
+    Scene::setActive(&scene);
+    EngineConfig config;
+    config.headless = true;
+    config.width = 64;
+    config.height = 32;
+    {
+        Log::Capture log;
+        RenderSystem system;
+        ASSERT_TRUE(system.startup(config));
+        bool software = gpu::isSoftwareRenderer();
+        EXPECT_EQ(graphicsQuality(), GraphicsQuality::preset(software ? DetailLevel::Low : DetailLevel::High));
+        EXPECT_EQ(ProgressStore::current().getInt(quality_keys::Shadows, -1), software ? 0 : 1);
+        int lines = 0;
+        for (const std::string& line : log.lines()) lines += line.find("software renderer") != std::string::npos;
+        EXPECT_EQ(lines, software ? 1 : 0);
+        system.shutdown();
+    }
+    // Stored choices win at the next start, out-of-range ones brought into range; no line.
+    ProgressStore::current().setFloat(quality_keys::RenderScale, 3);
+    ProgressStore::current().setInt(quality_keys::OceanDetail, 7);
+    ProgressStore::current().setInt(quality_keys::Shadows, 1);
+    {
+        Log::Capture log;
+        RenderSystem system;
+        ASSERT_TRUE(system.startup(config));
+        EXPECT_EQ(graphicsQuality().renderScale, 1.0f);
+        EXPECT_EQ(graphicsQuality().oceanDetail, DetailLevel::High);
+        EXPECT_TRUE(graphicsQuality().shadows);
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.find("software renderer"), std::string::npos) << line;
+        system.shutdown();
+    }
+    Scene::setActive(nullptr);
+    ProgressStore::setCurrent(nullptr);
+}
+
+TEST(RenderSystem, QualityChangesTakeEffectOnTheNextFrameAtTheSameImageSize)
+{
+    EngineConfig config;
+    config.headless = true;
+    config.width = 320;
+    config.height = 180;
+    auto scene = loadSceneFile("fixtures/render_fixture");
+    Scene::setActive(scene.get());
+    scene->begin();
+    storeGraphicsQuality(ProgressStore::current(), GraphicsQuality::preset(DetailLevel::High));
+    RenderSystem system;
+    ASSERT_TRUE(system.startup(config));
+    runFrames(system, *scene, 2);
+    EXPECT_GT(renderStats().shadowDrawCalls, 0);
+    EXPECT_GT(system.target()->samples(), 1);
+    std::vector<std::uint8_t> high = system.target()->readPixels();
+
+    setGraphicsQuality(GraphicsQuality::preset(DetailLevel::Low));
+    runFrames(system, *scene, 1);
+    EXPECT_EQ(renderStats().shadowDrawCalls, 0);
+    EXPECT_EQ(system.target()->samples(), 1);
+    EXPECT_EQ(system.target()->drawWidth(), 160);
+    EXPECT_EQ(system.target()->drawHeight(), 90);
+    std::vector<std::uint8_t> low = system.target()->readPixels();
+    ASSERT_EQ(low.size(), high.size()) << "the picture keeps its size";
+    // The same view, drawn coarser: the sky at the top is still the sky.
+    const std::size_t top = (2 * 320 + 160) * 4;
+    EXPECT_NEAR(low[top + 2], high[top + 2], 12);
+    system.shutdown();
+    Scene::setActive(nullptr);
 }
 
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/shader.h"
 #include "game/ocean/ocean_geometry.h"
 #include "ocean_gpu.h"
@@ -170,6 +171,24 @@ TEST(OceanGeometry, DrawnCountsAtTheDefaults)
     c.viewer.transform().setPosition({0, 100, 0});
     pel::test::runFrame(*c.scene);
     EXPECT_EQ(c.geometry.drawnVertices(), 59049 + 4 * (ring + trim) + skirt);
+}
+
+// The graphics quality's ocean detail thins the grids at once: half the density at low, three
+// quarters at medium.
+TEST(OceanGeometry, OceanDetailSetsTheDrawnDensity)
+{
+    Clipmap c(30, 2);
+    pel::test::runFrame(*c.scene);
+    for (auto [level, density] : {std::pair{pel::DetailLevel::Low, 15}, std::pair{pel::DetailLevel::Medium, 22},
+                                  std::pair{pel::DetailLevel::High, 30}}) {
+        pel::GraphicsQuality quality;
+        quality.oceanDetail = level;
+        pel::setGraphicsQuality(quality);
+        pel::test::runFrame(*c.scene);
+        int k = 4 * density + 1;
+        EXPECT_EQ(c.geometry.center.renderer->mesh->vertexCount(), (2 * k + 1) * (2 * k + 1)) << pel::detailLevelName(level);
+    }
+    pel::setGraphicsQuality({});
 }
 
 // The ring's index width follows its full (2k + 1)^2 square, not its own vertex count: at density 32
