@@ -1,6 +1,8 @@
 // Clipmap grids: planes with seams, and the unions that make the ring, the trim and the skirt.
 #include "game/ocean/clipmap_mesh.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
 
@@ -49,20 +51,77 @@ void appendMesh(ClipmapMeshData& into, const ClipmapMeshData& part, pel::Vec3 tr
     for (std::uint32_t index : part.indices) into.indices.push_back(base + index);
 }
 
+namespace {
+
+// The sides of a ring: a strip of width x height cells at (x, z) with its seams.
+struct RingSide {
+    int x, z, width, height, seams;
+    bool alongX;  // cut across x (the full sides) or across z (the short ones)
+    int parts;
+};
+
+std::vector<RingSide> ringSides(int k)
+{
+    int h = (k - 1) / 2;
+    return {{0, 0, 2 * k, h, Seams::Left | Seams::Right | Seams::Bottom, true, 4},
+            {0, k + 1 + h, 2 * k, h, Seams::Left | Seams::Right | Seams::Top, true, 4},
+            {0, h, h, k + 1, Seams::Left, false, 2},
+            {k + 1 + h, h, h, k + 1, Seams::Right, false, 2}};
+}
+
+// Lengths of the parts a side of `length` cells is cut into: all even, so that each part's seam
+// halves the same vertices as the whole side's would, the last taking what is left.
+std::vector<int> partLengths(int length, int parts)
+{
+    int part = std::max(2, length / parts / 2 * 2);
+    std::vector<int> lengths;
+    for (int done = 0; done < length; done += lengths.back()) lengths.push_back(static_cast<int>(lengths.size()) == parts - 1 ? length - done : std::min(part, length - done));
+    return lengths;
+}
+
+}
+
 ClipmapMeshData CreateRingMesh(int k, float lengthScale)
 {
     ClipmapMeshData mesh;
     mesh.name = "Clipmap ring";
     mesh.wideIndices = static_cast<std::size_t>(2 * k + 1) * static_cast<std::size_t>(2 * k + 1) >= kShortIndexLimit;
-    int h = (k - 1) / 2;
-    auto at = [lengthScale](int x, int z) {
-        return pel::Vec3(static_cast<float>(x) * lengthScale, 0, static_cast<float>(z) * lengthScale);
-    };
-    appendMesh(mesh, CreatePlaneMesh(2 * k, h, lengthScale, Seams::Left | Seams::Right | Seams::Bottom, 0), at(0, 0));
-    appendMesh(mesh, CreatePlaneMesh(2 * k, h, lengthScale, Seams::Left | Seams::Right | Seams::Top, 0), at(0, k + 1 + h));
-    appendMesh(mesh, CreatePlaneMesh(h, k + 1, lengthScale, Seams::Left, 0), at(0, h));
-    appendMesh(mesh, CreatePlaneMesh(h, k + 1, lengthScale, Seams::Right, 0), at(k + 1 + h, h));
+    for (const RingSide& side : ringSides(k))
+        appendMesh(mesh, CreatePlaneMesh(side.width, side.height, lengthScale, side.seams, 0),
+                   pel::Vec3(static_cast<float>(side.x) * lengthScale, 0, static_cast<float>(side.z) * lengthScale));
     return mesh;
+}
+
+std::vector<ClipmapMeshData> CreateRingBlocks(int k, float lengthScale)
+{
+    bool wide = static_cast<std::size_t>(2 * k + 1) * static_cast<std::size_t>(2 * k + 1) >= kShortIndexLimit;
+    std::vector<ClipmapMeshData> blocks;
+    for (const RingSide& side : ringSides(k)) {
+        int offset = 0;
+        for (int length : partLengths(side.alongX ? side.width : side.height, side.parts)) {
+            bool first = offset == 0;
+            bool last = offset + length == (side.alongX ? side.width : side.height);
+            // The side's seams across the cut belong to its first and last parts only.
+            int seams = side.seams;
+            if (side.alongX) {
+                if (!first) seams &= ~Seams::Left;
+                if (!last) seams &= ~Seams::Right;
+            } else {
+                if (!first) seams &= ~Seams::Bottom;
+                if (!last) seams &= ~Seams::Top;
+            }
+            int width = side.alongX ? length : side.width, height = side.alongX ? side.height : length;
+            int x = side.x + (side.alongX ? offset : 0), z = side.z + (side.alongX ? 0 : offset);
+            ClipmapMeshData block;
+            block.name = "Clipmap ring block";
+            block.wideIndices = wide;
+            appendMesh(block, CreatePlaneMesh(width, height, lengthScale, seams, 0),
+                       pel::Vec3(static_cast<float>(x) * lengthScale, 0, static_cast<float>(z) * lengthScale));
+            blocks.push_back(std::move(block));
+            offset += length;
+        }
+    }
+    return blocks;
 }
 
 ClipmapMeshData CreateTrimMesh(int k, float lengthScale)

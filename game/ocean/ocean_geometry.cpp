@@ -1,5 +1,5 @@
-// OceanGeometry: set-up (textures, variants, trim rotations, pieces), the rebuild check, and each
-// frame the placement of the pieces and their material variants.
+// OceanGeometry: set-up (textures, variants, trim rotations, pieces, a ring's blocks), the rebuild
+// check, and each frame the placement of the pieces, their material variants and culling boxes.
 #include "game/ocean/ocean_geometry.h"
 
 #include <algorithm>
@@ -64,6 +64,7 @@ void OceanGeometry::lateUpdate()
     }
     UpdatePositions();
     UpdateMaterials();
+    UpdateBounds();
 }
 
 void OceanGeometry::InstantiateMeshes()
@@ -79,10 +80,11 @@ void OceanGeometry::InstantiateMeshes()
     const int k = GridSize();
     const std::shared_ptr<pel::Material>& far = materials.back();
     center = InstantiateElement("Center", toMesh(CreatePlaneMesh(2 * k, 2 * k, 1, Seams::All, 0)), far);
-    auto ring = toMesh(CreateRingMesh(k, 1));
+    std::vector<std::shared_ptr<pel::Mesh>> ringBlocks;
+    for (const ClipmapMeshData& block : CreateRingBlocks(k, 1)) ringBlocks.push_back(toMesh(block));
     auto trim = toMesh(CreateTrimMesh(k, 1));
     for (int i = 0; i < clipLevels; ++i) {
-        rings.push_back(InstantiateElement("Ring " + std::to_string(i), ring, far));
+        rings.push_back(InstantiateRing("Ring " + std::to_string(i), ringBlocks, far));
         trims.push_back(InstantiateElement("Trim " + std::to_string(i), trim, far));
     }
     skirt = InstantiateElement("Skirt", toMesh(CreateSkirtMesh(k, skirtSize)), far);
@@ -90,17 +92,39 @@ void OceanGeometry::InstantiateMeshes()
     layout_.trims.reserve(static_cast<std::size_t>(clipLevels));
 }
 
-OceanGeometry::Element OceanGeometry::InstantiateElement(const std::string& name, std::shared_ptr<pel::Mesh> mesh,
-                                                         const std::shared_ptr<pel::Material>& material)
+namespace {
+
+// A child node at the parent's origin drawing mesh: no shadow of its own, the sun's on it.
+pel::MeshRenderer& addPiece(pel::GameObject& parent, const std::string& name, std::shared_ptr<pel::Mesh> mesh,
+                            const std::shared_ptr<pel::Material>& material)
 {
-    pel::GameObject& node = gameObject().scene().createObject(name, &gameObject());
+    pel::GameObject& node = parent.scene().createObject(name, &parent);
     node.transform().setLocalPosition(pel::Vec3(0));
     auto& renderer = node.addComponent<pel::MeshRenderer>();
     renderer.setMesh(std::move(mesh));
     renderer.castShadows = false;
     renderer.receiveShadows = true;
     renderer.setSharedMaterial(material);
-    return {&node, &renderer};
+    return renderer;
+}
+
+}
+
+OceanGeometry::Element OceanGeometry::InstantiateElement(const std::string& name, std::shared_ptr<pel::Mesh> mesh,
+                                                         const std::shared_ptr<pel::Material>& material)
+{
+    pel::MeshRenderer& renderer = addPiece(gameObject(), name, std::move(mesh), material);
+    return {&renderer.gameObject(), &renderer, {}};
+}
+
+OceanGeometry::Element OceanGeometry::InstantiateRing(const std::string& name, const std::vector<std::shared_ptr<pel::Mesh>>& blocks,
+                                                      const std::shared_ptr<pel::Material>& material)
+{
+    pel::GameObject& node = gameObject().scene().createObject(name, &gameObject());
+    node.transform().setLocalPosition(pel::Vec3(0));
+    Element ring{&node, {}, {}};
+    for (std::size_t i = 0; i < blocks.size(); ++i) ring.blocks.emplace_back(&addPiece(node, "Block " + std::to_string(i), blocks[i], material));
+    return ring;
 }
 
 std::shared_ptr<pel::Mesh> OceanGeometry::toMesh(const ClipmapMeshData& data)
@@ -185,9 +209,15 @@ void OceanGeometry::UpdateMaterials()
     }
     float closeExtent = clipmap::VariantExtent(0, active, settings());
     float midExtent = clipmap::VariantExtent(1, active, settings());
+    pel::Vec3 viewer = viewerPosition();
+    float centreCell = clipmap::ClipLevelScale(-1, active, settings());
     for (auto& material : materials) {
         material->setFloat("_CloseExtent", closeExtent);
         material->setFloat("_MidExtent", midExtent);
+        material->setVector("_ClipmapViewer", pel::Vec4(viewer, 0));
+        material->setFloat("_ClipmapGridSize", static_cast<float>(GridSize()));
+        material->setFloat("_ClipmapCentreCell", centreCell);
+        material->setFloat("_MorphBand", std::max(1.0f, static_cast<float>(GridSize()) / 10));
     }
 }
 
@@ -202,15 +232,30 @@ void OceanGeometry::applyKeywords()
 
 void OceanGeometry::setMaterial(Element& element, const std::shared_ptr<pel::Material>& material)
 {
-    pel::MeshRenderer& renderer = *element.renderer;
-    if (renderer.sharedMaterial() != material.get()) renderer.setSharedMaterial(material);
+    element.forEachRenderer([&](pel::MeshRenderer& renderer) {
+        if (renderer.sharedMaterial() != material.get()) renderer.setSharedMaterial(material);
+    });
+}
+
+void OceanGeometry::UpdateBounds()
+{
+    // Flat without a generator; with one, until it has read its waves back, the roughest sea's room.
+    pel::Vec3 margin = wavesGenerator ? wavesGenerator->displacementBound() : pel::Vec3(0);
+    auto widen = [&](const Element& element) { element.forEachRenderer([&](pel::MeshRenderer& r) { r.boundsMargin = margin; }); };
+    widen(center);
+    for (const Element& e : rings) widen(e);
+    for (const Element& e : trims) widen(e);
+    widen(skirt);
 }
 
 long long OceanGeometry::drawnVertices() const
 {
     long long total = 0;
     auto add = [&total](const Element& e) {
-        if (e.node && e.node->activeInHierarchy() && e.renderer && e.renderer->mesh) total += e.renderer->mesh->vertexCount();
+        if (!e.node || !e.node->activeInHierarchy()) return;
+        e.forEachRenderer([&](const pel::MeshRenderer& r) {
+            if (r.mesh) total += r.mesh->vertexCount();
+        });
     };
     add(center);
     for (const Element& e : rings) add(e);
@@ -223,7 +268,10 @@ long long OceanGeometry::drawnTriangles() const
 {
     long long total = 0;
     auto add = [&total](const Element& e) {
-        if (e.node && e.node->activeInHierarchy() && e.renderer && e.renderer->mesh) total += e.renderer->mesh->triangleCount();
+        if (!e.node || !e.node->activeInHierarchy()) return;
+        e.forEachRenderer([&](const pel::MeshRenderer& r) {
+            if (r.mesh) total += r.mesh->triangleCount();
+        });
     };
     add(center);
     for (const Element& e : rings) add(e);

@@ -1,11 +1,13 @@
 // OceanGeometry: the clipmap ocean surface around the viewer: a fine centre grid, rings whose cells
 // double level by level, one-cell trims between them and a skirt out to the horizon. It builds the
-// pieces, binds the three cascades' textures to the ocean material and keeps close, middle and far
-// variants of it; each frame it re-places the pieces around the viewer and assigns the variants.
+// pieces (a ring as twelve blocks, each culled on its own), binds the three cascades' textures to the
+// ocean material and keeps close, middle and far variants of it; each frame it re-places the pieces
+// around the viewer, assigns the variants and widens the pieces' culling boxes by the waves' reach.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/list.h"
@@ -21,10 +23,19 @@ namespace game {
 
 class OceanGeometry : public pel::Behaviour {
 public:
-    // One drawn piece: its node and the renderer that draws its mesh.
+    // One drawn piece: its node and the renderer that draws its mesh; a ring is drawn by its blocks
+    // instead, children of its node that the renderer culls one by one.
     struct Element {
         pel::Ref<pel::GameObject> node;
         pel::Ref<pel::MeshRenderer> renderer;
+        std::vector<pel::Ref<pel::MeshRenderer>> blocks;
+
+        template <class F>
+        void forEachRenderer(F&& f) const
+        {
+            if (renderer) f(*renderer);
+            for (const auto& block : blocks) f(*block);
+        }
     };
 
     pel::Ref<WavesGenerator> wavesGenerator;
@@ -57,6 +68,9 @@ public:
     // Destroys every object below this one and builds the meshes and pieces again.
     void InstantiateMeshes();
     Element InstantiateElement(const std::string& name, std::shared_ptr<pel::Mesh> mesh, const std::shared_ptr<pel::Material>& material);
+    // A ring's node with one child renderer per block.
+    Element InstantiateRing(const std::string& name, const std::vector<std::shared_ptr<pel::Mesh>>& blocks,
+                            const std::shared_ptr<pel::Material>& material);
 
     // The vertices and triangles of the pieces that are drawn now.
     long long drawnVertices() const;
@@ -73,6 +87,8 @@ private:
     // Brings vertexDensity (1 to 40), clipLevels (0 to 8) and skirtSize (0 to 100) into range, with a line.
     void keepInRange();
     void setMaterial(Element& element, const std::shared_ptr<pel::Material>& material);
+    // Every piece's culling box widened by how far the waves move its surface.
+    void UpdateBounds();
     clipmap::Settings settings() const;
     pel::Vec3 viewerPosition();
 

@@ -33,7 +33,8 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
     };
     initialSpectrum_ = create(TextureFormat::RGBA32F, false, "H0");
     precomputedData_ = create(TextureFormat::RGBA32F, false, "WavesData");
-    displacement_ = create(TextureFormat::RGBA32F, false, "Displacement");
+    // With mips: the ocean material filters the displacement to the cell size of each clipmap level.
+    displacement_ = create(TextureFormat::RGBA32F, true, "Displacement");
     derivatives_ = create(TextureFormat::RGBA32F, true, "Derivatives");
     turbulence_ = create(TextureFormat::RGBA32F, true, "Turbulence");
     paramsBuffer_ = pel::gpu::ComputeBuffer::create(2, static_cast<int>(sizeof(SpectrumSettings)), "Spectrums");
@@ -94,6 +95,7 @@ void WavesCascade::CalculateWavesAtTime(float time)
     merger.setFloat(ids_[Lambda], lambda);
     merger.dispatch(fill, groups(), groups(), 1);
 
+    displacement_->generateMips();
     derivatives_->generateMips();
     turbulence_->generateMips();
 }

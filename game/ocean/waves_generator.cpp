@@ -113,6 +113,12 @@ void WavesGenerator::ReadbackCompleted(const pel::gpu::Readback& result)
     if (!physicsReadback_) return;
     physicsReadback_->loadRawData(result.data);
     physicsReadback_->apply();
+    pel::Vec3 largest(0);
+    for (std::size_t i = 0; i + 3 <= result.data.size(); i += 4)
+        largest = glm::max(largest, glm::abs(pel::Vec3(result.data[i], result.data[i + 1], result.data[i + 2])));
+    // A quarter more and half a metre: crests that grow before the next copy, and the two finer
+    // cascades (waves shorter than 3 m, a few decimetres high at most).
+    displacementBound_ = largest * 1.25f + pel::Vec3(0.5f);
 }
 
 pel::Vec3 WavesGenerator::GetWaterDisplacement(pel::Vec3 position) const

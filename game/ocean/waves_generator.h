@@ -49,6 +49,11 @@ public:
     // Height of the water surface above or below (p.x, p.z).
     float GetWaterHeight(pel::Vec3 position) const;
 
+    // How far (metres, per axis) the waves may move a point of the surface: the long waves' largest
+    // displacement in the last readback with room for the finer cascades and for the waves that
+    // rise while the next copy is on its way; before the first copy, what the roughest sea needs.
+    pel::Vec3 displacementBound() const { return displacementBound_; }
+
     // The completion of a readback request (public for tests).
     void ReadbackCompleted(const pel::gpu::Readback& result);
 
@@ -72,6 +77,8 @@ private:
     std::shared_ptr<FastFourierTransform> fft_;
     std::shared_ptr<pel::gpu::FloatTexture> physicsReadback_;
     bool noiseFromFile_ = false;
+    pel::Vec3 displacementBound_{kFirstDisplacementBound, kFirstDisplacementBound, kFirstDisplacementBound};
+    static constexpr float kFirstDisplacementBound = 12;
     // The preset whose problem was last reported, so a bad preset is reported once, not every frame.
     const WavesSettings* reportedPreset_ = nullptr;
 };

@@ -10,6 +10,9 @@
 // geometry each frame), so the seams between variants do not show. The sun's glint widens by the
 // variance of the normals within the pixel (specular anti-aliasing), so distant water shows a broad
 // sun path rather than sparkles.
+// The vertex displacement is filtered to the clipmap level's cell size (a mip matched to it), and
+// over each level's outer band the vertices blend toward the coarser level's surface (geomorphing),
+// so that nothing pops when a level moves on by a cell.
 #pragma keywords CLOSE MID
 #include "engine.glsl"
 
@@ -34,6 +37,14 @@ uniform float _MidExtent = 1.0e9;
 // Scale of the screen-space normal variation added to the glint's roughness, and its cap.
 uniform float _SpecularAAVariance = 0.5;
 uniform float _SpecularAAMax = 0.18;
+
+// Set by the geometry each frame: the viewer the levels are centred on, k (cells across a level's
+// half) and the centre's cell size, metres.
+uniform vec4 _ClipmapViewer = vec4(0.0);
+uniform float _ClipmapGridSize = 121.0;
+uniform float _ClipmapCentreCell = 0.0;
+// Cells of a level's outer band over which its vertices blend toward the coarser level.
+uniform float _MorphBand = 12.0;
 
 uniform float LengthScale0 = 250.0;
 uniform float LengthScale1 = 17.0;
@@ -67,6 +78,36 @@ PEL_VARYING vec2 vShadingDetail;
 PEL_VARYING float vHeight;
 
 #pragma vertex
+// The distance from the clipmap's viewer in the larger of x and z.
+float squareDistance(vec2 xz)
+{
+    vec2 d = abs(xz - _ClipmapViewer.xz);
+    return max(d.x, d.y);
+}
+
+// A level's cell size where the point lies, growing smoothly with the distance: a level's inner
+// edge lies about (k - 1) / 2 of its cells from the viewer, its outer edge k - 1.
+float cellSizeAt(vec2 xz)
+{
+    return max(_ClipmapCentreCell, squareDistance(xz) / (0.5 * (_ClipmapGridSize - 1.0)));
+}
+
+// The mip whose texels are as large as the cells, so no wave shorter than two cells aliases.
+float displacementLod(sampler2D map, float lengthScale, float cell)
+{
+    return max(log2(cell * float(textureSize(map, 0).x) / lengthScale), 0.0);
+}
+
+// The waves' displacement of the surface point at xz; a function of the point alone, so vertices
+// that two pieces share move alike.
+vec3 displacementAt(vec2 xz)
+{
+    float cell = cellSizeAt(xz);
+    return textureLod(_Displacement_c0, xz / LengthScale0, displacementLod(_Displacement_c0, LengthScale0, cell)).xyz +
+           textureLod(_Displacement_c1, xz / LengthScale1, displacementLod(_Displacement_c1, LengthScale1, cell)).xyz * vDetail.x +
+           textureLod(_Displacement_c2, xz / LengthScale2, displacementLod(_Displacement_c2, LengthScale2, cell)).xyz * vDetail.y;
+}
+
 void main()
 {
     vec3 world = (pel_ObjectToWorld * vec4(pel_Position, 1.0)).xyz;
@@ -80,8 +121,22 @@ void main()
     vShadingDetail = vDetail * vec2(1.0 - smoothstep(0.6 * _MidExtent, _MidExtent, square),
                                     1.0 - smoothstep(0.6 * _CloseExtent, _CloseExtent, square));
 
-    vec3 displacement = textureLod(_Displacement_c0, vUv0, 0.0).xyz + textureLod(_Displacement_c1, vUv1, 0.0).xyz * vDetail.x +
-                        textureLod(_Displacement_c2, vUv2, 0.0).xyz * vDetail.y;
+    vec3 displacement = displacementAt(world.xz);
+    // Geomorphing: over the outer band of the piece's level, a vertex between two of the coarser
+    // level's vertices moves toward their mean, reaching it at the level's edge.
+    float cell = length(pel_ObjectToWorld[0].xyz);
+    float morph = clamp((squareDistance(world.xz) / cell - (_ClipmapGridSize - 1.0 - _MorphBand)) / _MorphBand, 0.0, 1.0);
+    vec2 odd = mod(floor(world.xz / cell + 0.5), 2.0);
+    if (morph > 0.0 && odd != vec2(0.0)) {
+        vec2 ex = vec2(odd.x * cell, 0.0), ez = vec2(0.0, odd.y * cell);
+        vec3 coarse;
+        if (odd.x > 0.0 && odd.y > 0.0)
+            coarse = 0.25 * (displacementAt(world.xz - ex - ez) + displacementAt(world.xz + ex - ez) + displacementAt(world.xz - ex + ez) +
+                             displacementAt(world.xz + ex + ez));
+        else
+            coarse = 0.5 * (displacementAt(world.xz - ex - ez) + displacementAt(world.xz + ex + ez));
+        displacement = mix(displacement, coarse, morph);
+    }
     world += displacement;
     vHeight = displacement.y;
     vWorldPosition = world;

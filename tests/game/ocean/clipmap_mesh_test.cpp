@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include "game/ocean/clipmap_mesh.h"
 
@@ -99,6 +100,31 @@ TEST(ClipmapMesh, RingIsASquareWithTheCentreHoleAndAHalfResolutionBorder)
         }
         bool inHole = v.x > 2 && v.x < 8 && v.z > 2 && v.z < 8;
         EXPECT_FALSE(inHole) << v.x << ", " << v.z;
+    }
+}
+
+TEST(ClipmapMesh, RingBlocksTileTheRingWithItsVerticesAndIndexWidth)
+{
+    for (int k : {5, 121, 161}) {
+        SCOPED_TRACE(k);
+        ClipmapMeshData ring = CreateRingMesh(k, 1);
+        std::vector<ClipmapMeshData> blocks = CreateRingBlocks(k, 1);
+        EXPECT_EQ(blocks.size(), 12u);
+        std::set<std::tuple<float, float, float>> ringVertices, blockVertices;
+        for (const pel::Vec3& v : ring.vertices) ringVertices.insert({v.x, v.y, v.z});
+        double area = 0;
+        std::size_t indices = 0;
+        for (const ClipmapMeshData& block : blocks) {
+            // Every block keeps the ring's seams where it has the ring's edge: the same vertices.
+            for (const pel::Vec3& v : block.vertices) blockVertices.insert({v.x, v.y, v.z});
+            area += coveredArea(block);
+            indices += block.indices.size();
+            EXPECT_TRUE(allTrianglesWoundAlike(block));
+            EXPECT_EQ(block.wideIndices, ring.wideIndices);
+        }
+        EXPECT_EQ(blockVertices, ringVertices);
+        EXPECT_DOUBLE_EQ(area, coveredArea(ring));
+        EXPECT_EQ(indices, ring.indices.size());
     }
 }
 

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "engine/core/log.h"
+#include "engine/gpu/readback.h"
+#include "engine/render/camera.h"
 #include "engine/render/graphics_quality.h"
+#include "engine/render/render_target.h"
+#include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/scene/scene_file.h"
 #include "game/ocean/ocean_geometry.h"
 #include "ocean_gpu.h"
 #include "support/frame_runner.h"
@@ -125,10 +131,14 @@ TEST(OceanGeometry, VariantsByDistanceAndTheDebugColours)
     EXPECT_TRUE(m[0]->isKeywordEnabled("CLOSE"));
     EXPECT_TRUE(m[1]->isKeywordEnabled("MID") && !m[1]->isKeywordEnabled("CLOSE"));
     EXPECT_TRUE(!m[2]->isKeywordEnabled("MID") && !m[2]->isKeywordEnabled("CLOSE"));
+    // The variant every renderer of the piece (each of a ring's blocks) draws with; -1 when they differ.
     auto variant = [&](const OceanGeometry::Element& e) {
-        for (int i = 0; i < 3; ++i)
-            if (e.renderer->sharedMaterial() == m[static_cast<std::size_t>(i)].get()) return i;
-        return -1;
+        std::set<int> seen;
+        e.forEachRenderer([&](const pel::MeshRenderer& r) {
+            for (int i = 0; i < 3; ++i)
+                if (r.sharedMaterial() == m[static_cast<std::size_t>(i)].get()) seen.insert(i);
+        });
+        return seen.size() == 1 ? *seen.begin() : -1;
     };
     EXPECT_EQ(variant(c.geometry.center), 0);
     const int expected[] = {0, 0, 0, 1, 1, 2, 2, 2};
@@ -166,7 +176,9 @@ TEST(OceanGeometry, DrawnCountsAtTheDefaults)
 {
     Clipmap c(30, 8);
     pel::test::runFrame(*c.scene);
-    long long ring = 44652, trim = 2 * 123 + 2 * 122, skirt = 4 * 4 + 4 * 2 * 122;
+    // A ring's twelve blocks repeat the vertices along their cuts: the ring's 44,652, three cuts of
+    // 61 vertices on each full side and one on each short side.
+    long long ring = 44652 + 2 * 3 * 61 + 2 * 61, trim = 2 * 123 + 2 * 122, skirt = 4 * 4 + 4 * 2 * 122;
     EXPECT_EQ(c.geometry.drawnVertices(), 59049 + 8 * (ring + trim) + skirt);
     c.viewer.transform().setPosition({0, 100, 0});
     pel::test::runFrame(*c.scene);
@@ -192,16 +204,18 @@ TEST(OceanGeometry, OceanDetailSetsTheDrawnDensity)
 }
 
 // The ring's index width follows its full (2k + 1)^2 square, not its own vertex count: at density 32
-// the ring has fewer than 65,536 vertices and is still drawn with 32-bit indices.
+// the ring has fewer than 65,536 vertices and its blocks are still drawn with 32-bit indices.
 TEST(OceanGeometry, RingIndexWidthFollowsItsFullSquare)
 {
     for (auto [density, format] : {std::pair{30, pel::IndexFormat::UInt16}, std::pair{32, pel::IndexFormat::UInt32}}) {
         SCOPED_TRACE(density);
         Clipmap c(density, 1);
         pel::test::runFrame(*c.scene);
-        const pel::Mesh& ring = *c.geometry.rings[0].renderer->mesh;
-        EXPECT_LT(ring.vertexCount(), 65536);
-        EXPECT_EQ(ring.indexFormat(), format);
+        ASSERT_EQ(c.geometry.rings[0].blocks.size(), 12u);
+        for (const auto& block : c.geometry.rings[0].blocks) {
+            EXPECT_LT(block->mesh->vertexCount(), 65536);
+            EXPECT_EQ(block->mesh->indexFormat(), format);
+        }
     }
 }
 
@@ -243,6 +257,52 @@ TEST_F(OceanGeometryGpu, CascadeTexturesAreBoundToTheMaterialAndItsVariants)
             EXPECT_EQ(material->getTexture("_Turbulence" + c), (*cascades[i])->Turbulence());
         }
     }
+}
+// The ocean test scene at the roughest sea, the camera turned through a full circle: the frame with
+// culling is the frame without (no piece whose displaced surface shows is dropped), and fewer pieces
+// are drawn (those behind the camera are).
+TEST_F(OceanGeometryGpu, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind)
+{
+    auto scene = pel::loadSceneFile("ocean_test");
+    pel::Scene::setActive(scene.get());
+    pel::Time::reset();
+    scene->begin();
+    pel::GameObject* ocean = scene->findByName("Ocean");
+    ASSERT_TRUE(ocean);
+    auto* generator = ocean->getComponentInChildren<WavesGenerator>();
+    auto* geometry = ocean->getComponentInChildren<OceanGeometry>();
+    ASSERT_TRUE(generator && geometry);
+    generator->SetWaveSettings(3);
+    // Until a readback has come back the bound is the generous first one.
+    for (int i = 0; i < 200 && generator->displacementBound().y >= 12; ++i) {
+        pel::test::runFrame(*scene);
+        pel::gpu::pollReadbacks();
+    }
+    ASSERT_LT(generator->displacementBound().y, 12) << "no readback arrived";
+
+    pel::RenderTarget target(320, 180);
+    pel::Renderer renderer;
+    pel::Transform& camera = pel::Camera::main()->transform();
+    for (float yaw = 0; yaw < 360; yaw += 30) {
+        SCOPED_TRACE("yaw " + std::to_string(yaw));
+        camera.setRotation(pel::eulerToQuat({12, yaw, 0}));
+        pel::test::runFrame(*scene);
+        renderer.render(*scene, target);
+        int culledDraws = renderer.stats().drawCalls;
+        std::vector<std::uint8_t> culled = target.readPixels();
+        auto unbounded = [](const OceanGeometry::Element& e) { e.forEachRenderer([](pel::MeshRenderer& r) { r.boundsMargin = pel::Vec3(1e7f); }); };
+        unbounded(geometry->center);
+        for (const auto& e : geometry->rings) unbounded(e);
+        for (const auto& e : geometry->trims) unbounded(e);
+        renderer.render(*scene, target);
+        EXPECT_LT(culledDraws, renderer.stats().drawCalls);
+        std::vector<std::uint8_t> all = target.readPixels();
+        ASSERT_EQ(culled.size(), all.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) differing += culled[i] != all[i];
+        EXPECT_EQ(differing, 0u);
+    }
+    pel::Scene::setActive(nullptr);
 }
 
 }
