@@ -238,10 +238,10 @@ void oceanFrame(int frames, bool batched)
     std::printf("  GPU time per frame (timer query)   %8.2f ms\n", 1e3 * gpuTime / frames);
     std::printf("  CPU time to issue it               %8.2f ms (worst %.2f ms)\n", 1e3 * issue / frames, 1e3 * worstIssue);
     if (batched)
-        std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, rows, columns, merge) = 12), plus 6 mip chains\n",
+        std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, rows, columns, merge) = 12), plus 9 mip chains\n",
                     static_cast<double>(dispatches.count) / frames);
     else
-        std::printf("  compute dispatches per frame       %8.1f (3 x (1 + 4 x 17 + 1) = 210), plus 6 mip chains\n",
+        std::printf("  compute dispatches per frame       %8.1f (3 x (1 + 4 x 17 + 1) = 210), plus 9 mip chains\n",
                     static_cast<double>(dispatches.count) / frames);
     std::printf("  readbacks in flight at most        %8d (one requested per frame, each arriving at a later frame's poll)\n",
                 pendingMax);
