@@ -83,6 +83,8 @@ void CrewMember::updateDialogue(const std::string& newText)
     // A line still typing would overwrite the new text.
     if (auto* typewriter = UI_text->getComponent<typewriterUI_v2>()) typewriter->showNow(newText);
     label->text = newText;
+    // No empty bubble: in a babble pause the bubble goes away rather than stand there blank.
+    greeting_UI->setActive(!newText.empty());
 }
 
 void CrewMember::typeInstruction(const std::string& line)

@@ -20,6 +20,7 @@ struct Switch {
     double time;
     Babble phase;
     std::string text;
+    bool bubbleShown = true;
 };
 
 // Every phase change over the given seconds, with the physics-clock time and the label after it.
@@ -29,7 +30,8 @@ std::vector<Switch> recordSwitches(test::CrewScene& s, CrewMember& crew, double 
     Babble last = crew.currentBabbleState;
     for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
         s.frames(1);
-        if (crew.currentBabbleState != last) switches.push_back({pel::Time::fixedTime(), crew.currentBabbleState, s.text()});
+        if (crew.currentBabbleState != last)
+            switches.push_back({pel::Time::fixedTime(), crew.currentBabbleState, s.text(), crew.greeting_UI->activeSelf()});
         last = crew.currentBabbleState;
     }
     return switches;
@@ -58,7 +60,7 @@ TEST(CrewBabble, ShowsEachLineForItsDurationWithPausesBetweenAndWrapsAround)
     }
 }
 
-TEST(CrewBabble, OneLineAlternatesWithAnEmptyBubble)
+TEST(CrewBabble, OneLineAlternatesWithAPauseThatShowsNoBubble)
 {
     test::CrewScene s;
     auto& crew = s.addCrew<NPC_Controller_2>();
@@ -66,7 +68,16 @@ TEST(CrewBabble, OneLineAlternatesWithAnEmptyBubble)
     s.begin();
     auto switches = recordSwitches(s, crew, 16);
     ASSERT_GE(switches.size(), 5u);
-    for (std::size_t i = 0; i < switches.size(); ++i) EXPECT_EQ(switches[i].text, i % 2 == 0 ? "x" : "") << "switch " << i;
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+        EXPECT_EQ(switches[i].text, i % 2 == 0 ? "x" : "") << "switch " << i;
+        // A blank bubble is no speech: the pause hides it, the next line brings it back.
+        EXPECT_EQ(switches[i].bubbleShown, i % 2 == 0) << "switch " << i;
+    }
+    // The player walking up mid-pause is greeted in a shown bubble.
+    while (crew.currentBabbleState != Babble::Rest) s.frames(1);
+    crew.onTriggerEnter(*s.player);
+    EXPECT_TRUE(crew.greeting_UI->activeSelf());
+    EXPECT_EQ(s.text(), "Hello");
 }
 
 TEST(CrewBabble, StopsWhileGreetingAndAnExpiredPhaseSwitchesOnTheFirstIdleFrame)
