@@ -139,7 +139,7 @@ void old_working_scorpmov::sample()
     if (samplesFilled > samplesFilledCap || (samplesFilled > 0 && samplesFilled >= samplesFilledCap)) {
         samplesFilled = 0;
         isFilled = true;
-        pel::logLine("FILLED");
+        pel::logDiagnostic("FILLED");
         show(filledText());
     }
 }

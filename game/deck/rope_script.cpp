@@ -34,7 +34,7 @@ void RopeScript::start()
 {
     ropeSegments.assign(static_cast<std::size_t>(numberOfSegments > 0 ? numberOfSegments : 0), nullptr);
     ropeMaxStretch = ropeMaxStretchFor(numberOfSegments, ropeSegmentLength);
-    pel::logLine("Max stretch: ", ropeMaxStretch);
+    pel::logDiagnostic("Max stretch: ", ropeMaxStretch);
     // A cable needs at least one segment.
     if (numberOfSegments < 1) return;
     GenerateRope();

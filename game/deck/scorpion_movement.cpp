@@ -11,7 +11,7 @@ void ScorpionMovement::loweringNotice(float h)
 {
     if (h <= -35) return;
     show("Lowering the rosette...");
-    pel::logLine("rosette lowering here");
+    pel::logDiagnostic("rosette lowering here");
 }
 
 void ScorpionMovement::filledAndRaised()
