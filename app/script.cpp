@@ -77,7 +77,7 @@ struct CommandShape {
 constexpr CommandShape shapes[] = {
     {"wait", 1, 1},   {"frames", 1, 1},     {"key", 2, 2},    {"mouse", 3, 3},     {"pointer", 2, 2},
     {"aim", 1, 1},    {"click-ui", 1, 1},   {"call", 2, 3},   {"expect", 2, 4},    {"screenshot", 1, 1},
-    {"set-store", 3, 3}, {"load", 1, 1}, {"render-every", 1, 1}, {"set", 3, 3},
+    {"set-store", 3, 3}, {"load", 1, 1}, {"render-every", 1, 1}, {"set", 3, 3}, {"combine-static", 1, 1},
 };
 
 // A finite number, written whole (no trailing text, no "nan" or "inf").

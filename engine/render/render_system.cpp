@@ -56,6 +56,15 @@ void connectInput()
         if (RenderSystem* system = RenderSystem::current()) system->setRenderEvery(static_cast<int>(n));
         return true;
     });
+    // Static parts drawn part by part ("combine-static 0") look the same as combined: for comparisons.
+    automation::addCommand("combine-static", [](Scene&, const std::vector<std::string>& args, std::string& error) {
+        if (args.size() != 1 || (args[0] != "0" && args[0] != "1")) {
+            error = "expected: combine-static 0 or 1";
+            return false;
+        }
+        if (RenderSystem* system = RenderSystem::current(); system && system->renderer()) system->renderer()->setCombineStatic(args[0] == "1");
+        return true;
+    });
     return true;
 }();
 
