@@ -1,6 +1,9 @@
 // make_charts: draws the lab's chart pictures from a chart data file. Two kinds of chart:
 //   "bars": labelled bars against a value axis with gridlines, units and a title;
-//   "swatches": a key of colour swatches, each with a label and a note.
+//   "swatches": a key of colour swatches, each with a label and a note;
+//   "nutrients": one panel per nutrient, each with its own axis, unit and shaded low / medium /
+//   high bands (a named "set" of the data file), and a bar for the chart's value; a value above
+//   its axis runs off the top and is marked as off scale.
 // Usage: make_charts CHARTS.json OUTPUT_DIR   (the fonts are named in the data file, relative to it)
 #include <cmath>
 #include <cstdio>
@@ -32,7 +35,9 @@ std::string number(double value)
     double rounded = std::round(value);
     if (std::abs(value - rounded) < 1e-9) std::snprintf(text, sizeof text, "%.0f", value);
     else if (std::abs(value * 10 - std::round(value * 10)) < 1e-9) std::snprintf(text, sizeof text, "%.1f", value);
-    else std::snprintf(text, sizeof text, "%.2f", value);
+    else if (std::abs(value) >= 0.1 || std::abs(value * 100 - std::round(value * 100)) < 1e-9)
+        std::snprintf(text, sizeof text, "%.2f", value);
+    else std::snprintf(text, sizeof text, "%.3f", value);
     return text;
 }
 
@@ -91,6 +96,46 @@ void drawSwatches(Canvas& c, const json& chart, int width, int height)
     c.text(chart.value("note", ""), 40, height - 22, 24, muted);
 }
 
+void drawNutrients(Canvas& c, const json& chart, const json& panels, int width, int height)
+{
+    header(c, chart, width);
+    const json& values = chart.at("values");
+    const Rgba bandShade[3] = {{0.93f, 0.95f, 0.97f, 1}, {0.85f, 0.89f, 0.93f, 1}, {0.76f, 0.82f, 0.88f, 1}};
+    const char* bandName[3] = {"low", "medium", "high"};
+    const Rgba warning{0.75f, 0.1f, 0.08f, 1};
+    int count = static_cast<int>(panels.size());
+    int panelWidth = (width - 60) / count;
+    int top = 200, bottom = height - 160;
+    for (int i = 0; i < count; ++i) {
+        const json& panel = panels[static_cast<std::size_t>(i)];
+        double axisMax = panel.at("max").get<double>();
+        double step = panel.at("step").get<double>();
+        double value = values.at(static_cast<std::size_t>(i)).get<double>();
+        auto yOf = [&](double v) { return bottom - static_cast<int>(std::lround((bottom - top) * std::min(v, axisMax) / axisMax)); };
+        int axis = 40 + panelWidth * i + 84, right = 40 + panelWidth * (i + 1) - 16;
+        double edges[4] = {0, panel.at("bands").at(0).get<double>(), panel.at("bands").at(1).get<double>(), axisMax};
+        for (int b = 0; b < 3; ++b) {
+            c.fill(axis, yOf(edges[b + 1]), right - axis, yOf(edges[b]) - yOf(edges[b + 1]), bandShade[b]);
+            c.text(bandName[b], right - 6, (yOf(edges[b]) + yOf(edges[b + 1])) / 2 + 8, 20, muted, Align::Right);
+        }
+        for (double v = 0; v <= axisMax + 1e-9; v += step) {
+            c.fill(axis - 8, yOf(v), 8, 2, ink);
+            c.text(number(v), axis - 12, yOf(v) + 8, 22, ink, Align::Right);
+        }
+        c.fill(axis, top, 3, bottom - top + 2, ink);
+        c.fill(axis, bottom, right - axis, 3, ink);
+        int barWidth = (right - axis) / 3, x = axis + 12;
+        c.fill(x, yOf(value), barWidth, bottom - yOf(value), colour(panel.at("colour")));
+        if (value > axisMax) c.text("OFF SCALE", x + barWidth / 2, top - 12, 24, warning, Align::Centre, true);
+        else c.text(number(value), x + barWidth / 2, yOf(value) - 10, 24, ink, Align::Centre, true);
+        int centre = (axis + right) / 2;
+        c.text(panel.at("label").get<std::string>(), centre, bottom + 42, 30, ink, Align::Centre, true);
+        c.text(panel.at("unit").get<std::string>(), centre, bottom + 76, 24, muted, Align::Centre);
+    }
+    c.text(chart.value("note", "Shaded bands: low, medium and high for this region. A bar off its scale: a spoiled sample."),
+           40, height - 24, 22, muted);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -127,6 +172,7 @@ int main(int argc, char** argv)
             std::string kind = chart.at("kind").get<std::string>();
             if (kind == "bars") drawBars(canvas, chart, width, height);
             else if (kind == "swatches") drawSwatches(canvas, chart, width, height);
+            else if (kind == "nutrients") drawNutrients(canvas, chart, data.at("sets").at(chart.at("set").get<std::string>()), width, height);
             else throw std::runtime_error("unknown chart kind '" + kind + "'");
             fs::path out = fs::path(argv[2]) / chart.at("file").get<std::string>();
             fs::create_directories(out.parent_path());
