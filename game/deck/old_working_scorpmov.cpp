@@ -1,6 +1,7 @@
 // old_working_scorpmov: the limited steps, the rosette's line and the sampling clock.
 #include "game/deck/old_working_scorpmov.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -14,6 +15,14 @@ namespace {
 constexpr float holdStill = std::numeric_limits<float>::infinity();
 constexpr pel::Vec3 localX{1, 0, 0};
 constexpr pel::Vec3 localY{0, 1, 0};
+
+// The prefix and the seconds left with two decimals, written into the buffer (no allocation).
+template <std::size_t N>
+std::string_view countdownLine(std::string_view prefix, float left, std::array<char, N>& buffer)
+{
+    int n = std::snprintf(buffer.data(), N, "%.*s%.2f", static_cast<int>(prefix.size()), prefix.data(), static_cast<double>(left));
+    return std::string_view(buffer.data(), n < 0 ? 0 : std::min(static_cast<std::size_t>(n), N - 1));
+}
 
 }
 
@@ -128,10 +137,7 @@ void old_working_scorpmov::sample()
         return;
     }
     if (h < -300 && samplesFilled < samplesFilledCap) {
-        std::string_view prefix = countdownPrefix();
-        int n = std::snprintf(countdown_.data(), countdown_.size(), "%.*s%.2f", static_cast<int>(prefix.size()), prefix.data(),
-                              static_cast<double>(samplesFilledCap - samplesFilled));
-        show(std::string_view(countdown_.data(), n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), countdown_.size() - 1)));
+        show(countdownLine(countdownPrefix(), samplesFilledCap - samplesFilled, countdown_));
         samplesFilled += pel::Time::deltaTime();
     }
     // Reaching the cap fills the bottles: a clock that lands exactly on it would otherwise stop there
