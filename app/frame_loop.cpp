@@ -3,6 +3,10 @@
 
 #include <chrono>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/scene_file.h"
@@ -42,6 +46,17 @@ bool FrameLoop::start(const std::string& sceneName, std::string& error)
     return true;
 }
 
+namespace {
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}
+
 void FrameLoop::switchTo(std::unique_ptr<Scene> next)
 {
     if (scene_) {
@@ -49,6 +64,9 @@ void FrameLoop::switchTo(std::unique_ptr<Scene> next)
         Scene::setActive(scene_.get());
         scene_.reset();
     }
+    // The old scene's memory goes back to the system: without this, each switch leaves the allocator's
+    // arenas a little larger (about 1.3 MB per lobby and task cycle) although the live heap stays level.
+    releaseFreedMemory();
     scene_ = std::move(next);
     Scene::setActive(scene_.get());
     SceneManager::setActiveSceneName(scene_->name());

@@ -106,8 +106,7 @@ public:
                             const std::string* rootName, Nesting nesting)
     {
         if (std::string problem = assetNameProblem(prefabName); !problem.empty())
-            throw SceneError(parentPath + (rootName ? "/" + *rootName : "") + ": prefab '" + detail::printable(prefabName) +
-                             "': " + problem);
+            throw SceneError("prefab '" + detail::printable(prefabName) + "': " + problem);
         const std::string& file = keep(prefabPath(prefabName));
         const json& document = prefabDocument(prefabName, file);
         if (!document.is_object() || !document.contains("object") || !document["object"].is_object())
@@ -267,6 +266,8 @@ private:
         std::string where = file + ": " + parentPath + "/" + name;
         const std::string* prefabName = textAt(spec, "prefab");
         if (!prefabName) throw SceneError(where + ": prefab: expected a prefab name");
+        if (std::string problem = assetNameProblem(*prefabName); !problem.empty())
+            throw SceneError(where + ": prefab '" + detail::printable(*prefabName) + "': " + problem);
         if (++nesting.prefabs > LoadLimits::prefabDepth)
             throw SceneError(where + ": prefab: prefabs nest too deep (does one include itself?)");
         requireKnownKeys(spec, kInstanceKeys, where);
