@@ -108,6 +108,12 @@ void RenderTarget::bindForDrawing()
     glViewport(0, 0, drawWidth_, drawHeight_);
 }
 
+void RenderTarget::bindResolvedForDrawing()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, resolved_.id);
+    glViewport(0, 0, width_, height_);
+}
+
 void RenderTarget::resolve()
 {
     GLuint source = multisampled_.id;

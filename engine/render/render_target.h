@@ -34,6 +34,9 @@ public:
     void bindForDrawing();
     // Resolves the multisampled image into the plain one.
     void resolve();
+    // Binds the resolved image for drawing at its full size (no depth): what goes on top of the
+    // frame after resolve, such as screen-space UI, keeps the window's own pixels at any render scale.
+    void bindResolvedForDrawing();
     // Copies the resolved image to the window's framebuffer, scaled to its size.
     void present(int windowWidth, int windowHeight);
     bool hasFrame() const { return hasFrame_; }

@@ -75,7 +75,12 @@ struct Renderer::Impl {
     std::vector<DrawItem> opaque, transparent;
     std::vector<const LineRenderer*> lines;
     std::vector<const ParticleEmitter*> emitters;
-    std::vector<std::pair<int, Overlay>> overlays;
+    struct OverlayEntry {
+        int id;
+        OverlayPass pass;
+        Overlay draw;
+    };
+    std::vector<OverlayEntry> overlays;
     int nextOverlay = 1;
     Mat4 lightViewProjection{1};
 
@@ -152,9 +157,9 @@ Renderer::~Renderer()
     if (GLuint name = r.shadowFramebuffer.release()) glDeleteFramebuffers(1, &name);
 }
 
-int Renderer::addOverlay(Overlay overlay)
+int Renderer::addOverlay(Overlay overlay, OverlayPass pass)
 {
-    impl_->overlays.emplace_back(impl_->nextOverlay, std::move(overlay));
+    impl_->overlays.push_back(Impl::OverlayEntry{impl_->nextOverlay, pass, std::move(overlay)});
     return impl_->nextOverlay++;
 }
 
@@ -167,7 +172,7 @@ bool Renderer::combinesStatic() const { return impl_->batches.enabled(); }
 void Renderer::removeOverlay(int id)
 {
     auto& list = impl_->overlays;
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& o) { return o.first == id; }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& o) { return o.id == id; }), list.end());
 }
 
 void Renderer::Impl::collect(const Scene& scene, const Vec3& cameraPosition, const Frustum& view)
@@ -460,13 +465,19 @@ void Renderer::render(const Scene& scene, RenderTarget& target)
     for (const DrawItem& item : r.transparent) r.drawItem(item);
     r.drawDynamic(*camera);
 
-    if (!r.overlays.empty()) {
-        OverlayContext context{*camera, target.width(), target.height()};
-        for (auto& [id, overlay] : r.overlays) overlay(context);
-        r.state.reset();
-    }
+    OverlayContext context{*camera, target.width(), target.height()};
+    auto drawOverlays = [&](OverlayPass pass) {
+        bool any = false;
+        for (auto& o : r.overlays)
+            if (o.pass == pass) any = true, o.draw(context);
+        if (any) r.state.reset();
+    };
+    drawOverlays(OverlayPass::Scene);
     r.state.setDepthWrite(true);
     target.resolve();
+    target.bindResolvedForDrawing();
+    drawOverlays(OverlayPass::Screen);
+    r.state.setDepthWrite(true);
 #ifndef NDEBUG
     gpu::checkGlErrors("the frame's drawing");
 #endif

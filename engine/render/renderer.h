@@ -43,8 +43,11 @@ public:
     void setShadows(bool on);
     bool shadows() const;
 
+    // Scene overlays draw into the frame before it is resolved, with its depth and at the render
+    // scale (world-space UI); screen overlays draw on the resolved image at the window's full size.
+    enum class OverlayPass { Scene, Screen };
     using Overlay = std::function<void(const OverlayContext& context)>;
-    int addOverlay(Overlay overlay);
+    int addOverlay(Overlay overlay, OverlayPass pass = OverlayPass::Scene);
     void removeOverlay(int id);
 
 private:

@@ -58,21 +58,32 @@ bool UiSystem::startup(const EngineConfig& config)
         overlay_ = render->renderer()->addOverlay([this](const OverlayContext& context) {
             Scene* scene = Scene::active();
             if (!scene) return;
-            Vec2 size(static_cast<float>(context.width), static_cast<float>(context.height));
-            setScreenSize(size);
             renderer_->drawWorld(*scene, context.camera.projectionMatrix() * context.camera.viewMatrix(),
                                  context.camera.transform().position());
-            renderer_->drawScreen(*scene, size);
         });
+        // Screen canvases go on the resolved frame, so their text keeps the window's pixels
+        // whatever the render scale.
+        screenOverlay_ = render->renderer()->addOverlay(
+            [this](const OverlayContext& context) {
+                Scene* scene = Scene::active();
+                if (!scene) return;
+                Vec2 size(static_cast<float>(context.width), static_cast<float>(context.height));
+                setScreenSize(size);
+                renderer_->drawScreen(*scene, size);
+            },
+            Renderer::OverlayPass::Screen);
     }
     return true;
 }
 
 void UiSystem::shutdown()
 {
-    if (RenderSystem* render = RenderSystem::current(); render && render->renderer() && overlay_)
-        render->renderer()->removeOverlay(overlay_);
+    if (RenderSystem* render = RenderSystem::current(); render && render->renderer()) {
+        if (overlay_) render->renderer()->removeOverlay(overlay_);
+        if (screenOverlay_) render->renderer()->removeOverlay(screenOverlay_);
+    }
     overlay_ = 0;
+    screenOverlay_ = 0;
     // GL objects go while the context is still there.
     renderer_.reset();
     running = nullptr;

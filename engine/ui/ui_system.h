@@ -36,6 +36,7 @@ private:
     Pointer script_;
     std::unique_ptr<detail::UiRenderer> renderer_;
     int overlay_ = 0;
+    int screenOverlay_ = 0;
 };
 
 }

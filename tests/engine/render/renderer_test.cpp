@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/gpu/gl.h"
 #include "engine/gpu/shader_values.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_emitter.h"
@@ -297,6 +298,38 @@ void main()
     EXPECT_NE(line.find("shader 'test/broken_variant' variant [BROKEN]"), std::string::npos) << line;
     EXPECT_NE(line.find("fragment"), std::string::npos) << line;
     EXPECT_NE(line.find("notDeclared"), std::string::npos) << line;
+}
+
+// At half render scale, scene overlays draw into the smaller frame; screen overlays draw after it is
+// scaled up, at the window's own pixels: a one-pixel column stays one pixel wide and sharp.
+TEST_F(RenderTest, ScreenOverlaysDrawAtFullSizeAfterTheScaledFrame)
+{
+    addCamera();
+    target->configure(0.5f, 1);
+    GLint sceneViewport[4] = {}, screenViewport[4] = {};
+    renderer->addOverlay([&](const OverlayContext&) { glGetIntegerv(GL_VIEWPORT, sceneViewport); });
+    renderer->addOverlay(
+        [&](const OverlayContext&) {
+            glGetIntegerv(GL_VIEWPORT, screenViewport);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(31, 0, 1, height);
+            glClearColor(1, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+        },
+        Renderer::OverlayPass::Screen);
+    render();
+    EXPECT_EQ(sceneViewport[2], width / 2);
+    EXPECT_EQ(sceneViewport[3], height / 2);
+    EXPECT_EQ(screenViewport[2], width);
+    EXPECT_EQ(screenViewport[3], height);
+    for (int y : {0, height / 2, height - 1}) {
+        Rgb line = pixel(31, y), background = pixel(10, y);
+        EXPECT_EQ(line.r + line.b - line.g, 510) << y;
+        // Magenta has no green: a column drawn at half size and scaled up would leak into its neighbours.
+        ASSERT_GT(background.g, 100);
+        for (int x : {30, 32}) EXPECT_NEAR(pixel(x, y).g, background.g, 12) << x << ", " << y;
+    }
 }
 
 }
