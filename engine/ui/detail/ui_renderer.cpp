@@ -17,6 +17,8 @@ namespace {
 constexpr const char* shaderName = "shaders/ui.glsl";
 // How much a faked bold glyph grows, in distance-field units (0.5 is the outline).
 constexpr float fakeBoldShift = 0.08f;
+// Mip levels of a glyph atlas: the base and three halvings (the glyphs' padding is six texels).
+constexpr GLsizei atlasLevels = 4;
 
 GLuint compileStage(GLenum stage, const std::string& text)
 {
@@ -135,8 +137,12 @@ GLuint UiRenderer::atlasTexture(const SdfAtlas& atlas)
     if (!entry->texture.live()) {
         GLuint texture = 0;
         glCreateTextures(GL_TEXTURE_2D, 1, &texture);
-        glTextureStorage2D(texture, 1, GL_R8, atlas.width(), atlas.height());
-        glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        // Mipmapped: text seen small (a far world canvas) samples an averaged field instead of
+        // skipping texels, so each letter's edges, baseline included, do not jump by a pixel.
+        // Few levels: deeper ones would blend neighbouring glyphs across their padding.
+        glTextureStorage2D(texture, atlasLevels, GL_R8, atlas.width(), atlas.height());
+        glTextureParameteri(texture, GL_TEXTURE_MAX_LEVEL, atlasLevels - 1);
+        glTextureParameteri(texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTextureParameteri(texture, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTextureParameteri(texture, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTextureParameteri(texture, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -148,6 +154,7 @@ GLuint UiRenderer::atlasTexture(const SdfAtlas& atlas)
         glTextureSubImage2D(entry->texture.id, 0, 0, 0, atlas.width(), atlas.height(), GL_RED, GL_UNSIGNED_BYTE,
                             atlas.pixels().data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateTextureMipmap(entry->texture.id);
         entry->revision = atlas.revision();
     }
     return entry->texture.id;
