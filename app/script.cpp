@@ -76,7 +76,7 @@ struct CommandShape {
 // Arguments after the command word.
 constexpr CommandShape shapes[] = {
     {"wait", 1, 1},   {"frames", 1, 1},     {"key", 2, 2},    {"mouse", 3, 3},     {"pointer", 2, 2},
-    {"aim", 1, 1},    {"click-ui", 1, 1},   {"call", 2, 3},   {"expect", 2, 4},    {"screenshot", 1, 1},
+    {"aim", 1, 1},    {"click-ui", 1, 1},   {"point-at", 1, 1}, {"call", 2, 3},   {"expect", 2, 4},    {"screenshot", 1, 1},
     {"set-store", 3, 3}, {"load", 1, 1}, {"render-every", 1, 1}, {"set", 3, 3}, {"combine-static", 1, 1},
 };
 
@@ -463,7 +463,7 @@ bool Script::execute(const ScriptLine& line, Scene& scene)
     return fail(line, command + ": this build has no subsystem for it yet (" +
                           (command == "screenshot" ? std::string("rendering")
                            : command == "aim"     ? std::string("the desktop player")
-                           : command == "click-ui" ? std::string("the UI")
+                           : command == "click-ui" || command == "point-at" ? std::string("the UI")
                                                    : std::string("input")) +
                           " is missing)");
 }
@@ -539,6 +539,24 @@ bool Script::expect(const ScriptLine& line, Scene& scene)
             return true;
         }
         return fail(line, "expect text: " + object->path() + " has no text label");
+    }
+    if (what == "facing") {
+        double yaw = 0, pitch = 0;
+        if (!isNumber(t[3].text, yaw) || (t.size() > 4 && !isNumber(t[4].text, pitch)))
+            return fail(line, "expect facing: expected PATH YAW [PITCH] in degrees");
+        // Heading from +z toward +x; pitch positive looking down, as the desktop look counts it.
+        Vec3 f = object->transform().forward();
+        double foundYaw = glm::degrees(std::atan2(f.x, f.z));
+        double foundPitch = -glm::degrees(std::asin(std::clamp(static_cast<double>(f.y), -1.0, 1.0)));
+        double yawError = std::fabs(std::remainder(foundYaw - yaw, 360.0));
+        if (yawError > 1 || (t.size() > 4 && std::fabs(foundPitch - pitch) > 1)) {
+            std::ostringstream found;
+            found.precision(1);
+            found << std::fixed << foundYaw << " " << foundPitch;
+            return fail(line, "expected " + object->path() + " facing " + t[3].text + (t.size() > 4 ? " " + t[4].text : "") +
+                                  ", found yaw and pitch " + found.str());
+        }
+        return true;
     }
     if (what == "field") {
         if (t.size() != 5) return fail(line, "expect field: expected PATH TYPE.FIELD VALUE");

@@ -35,4 +35,14 @@ bool scriptMouseButton(std::string_view button, bool down, std::string& error)
 
 void scriptPointer(float x, float y) { detail::post(DeviceEvent{DeviceEvent::Kind::Pointer, 0, false, Vec2(x, y)}); }
 
+void scriptPointerMove(float x, float y)
+{
+    // From where the pointer will be once the events already queued are applied.
+    Vec2 from = detail::devices().pointer;
+    for (const DeviceEvent& e : detail::devices().queue)
+        if (e.kind == DeviceEvent::Kind::Pointer) from = e.value;
+    scriptMouseMove(x - from.x, y - from.y);
+    scriptPointer(x, y);
+}
+
 }

@@ -17,5 +17,7 @@ void scriptMouseMove(float dx, float dy);
 // button: "left", "right" or "middle".
 bool scriptMouseButton(std::string_view button, bool down, std::string& error);
 void scriptPointer(float x, float y);
+// The pointer moved to (x, y) the way a real mouse moves it: with the motion from where it was.
+void scriptPointerMove(float x, float y);
 
 }

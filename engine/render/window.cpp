@@ -71,6 +71,8 @@ bool open(const WindowDesc& desc, std::string& error)
     gpu::detail::setCurrentContext(s.contextId);
     s.mode = desc.mode;
     SDL_SetRelativeMouseMode(s.cursorLocked ? SDL_TRUE : SDL_FALSE);
+    // The UI draws the free pointer into the picture itself (screenshots show it as well).
+    SDL_ShowCursor(SDL_DISABLE);
     return true;
 }
 

@@ -37,7 +37,8 @@ using EventListener = std::function<void(const SDL_Event& event)>;
 int addEventListener(EventListener listener);
 void removeEventListener(int id);
 
-// Locked: the cursor is hidden and the mouse reports relative motion. Without a window the state
+// Locked: the mouse reports relative motion. The system's cursor is never shown: the UI draws the
+// free pointer. Without a window the state
 // is only remembered (headless and scripted runs).
 void setCursorLocked(bool locked);
 bool cursorLocked();

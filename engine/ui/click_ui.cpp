@@ -6,33 +6,39 @@
 
 namespace pel::ui {
 
-ClickResult clickElement(Scene& scene, GameObject& element, Pointer& pointer, const ViewCamera* camera)
+bool elementCentrePixel(GameObject& element, const ViewCamera* camera, Vec2& pixel, std::string& error)
 {
-    ClickResult result;
     Canvas* canvas = canvasOf(element);
     if (!canvas) {
-        result.error = element.path() + " is not under a canvas";
-        return result;
+        error = element.path() + " is not under a canvas";
+        return false;
     }
     if (!element.activeInHierarchy() || !canvas->isActiveAndEnabled()) {
-        result.error = element.path() + " is not shown (inactive, or its canvas is disabled)";
-        return result;
+        error = element.path() + " is not shown (inactive, or its canvas is disabled)";
+        return false;
     }
     canvas->layout();
     Vec2 centre = canvas->rectOf(element).center();
-    Vec2 pixel;
-    if (canvas->isWorld()) {
-        if (!camera) {
-            result.error = element.path() + " is on a world canvas and there is no main camera";
-            return result;
-        }
-        if (!camera->worldToPixel(canvas->canvasToWorld(centre), pixel)) {
-            result.error = element.path() + " is behind the main camera";
-            return result;
-        }
-    } else {
+    if (!canvas->isWorld()) {
         pixel = canvas->canvasToPixel(centre);
+        return true;
     }
+    if (!camera) {
+        error = element.path() + " is on a world canvas and there is no main camera";
+        return false;
+    }
+    if (!camera->worldToPixel(canvas->canvasToWorld(centre), pixel)) {
+        error = element.path() + " is behind the main camera";
+        return false;
+    }
+    return true;
+}
+
+ClickResult clickElement(Scene& scene, GameObject& element, Pointer& pointer, const ViewCamera* camera)
+{
+    ClickResult result;
+    Vec2 pixel;
+    if (!elementCentrePixel(element, camera, pixel, result.error)) return result;
     if (camera) {
         Vec3 origin, direction;
         camera->pixelToRay(pixel, origin, direction);

@@ -1,6 +1,9 @@
 // Clicking a UI element the way the mouse would: aim a pointer at the element's centre (through
 // the camera for world canvases), then press and release. What lies in front of the element
 // takes the click, and a control that is not interactable ignores it.
+//
+// elementCentrePixel: where the element's centre is drawn, in pixels of the image; false with the
+// reason in error when it is not shown or lies behind the camera.
 #pragma once
 
 #include <string>
@@ -23,6 +26,7 @@ struct ClickResult {
 };
 
 // camera: the main camera; needed for elements of world canvases.
+bool elementCentrePixel(GameObject& element, const ViewCamera* camera, Vec2& pixel, std::string& error);
 ClickResult clickElement(Scene& scene, GameObject& element, Pointer& pointer, const ViewCamera* camera);
 
 }

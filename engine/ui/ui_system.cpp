@@ -2,7 +2,9 @@
 #include "engine/ui/ui_system.h"
 
 #include "engine/core/log.h"
+#include "engine/input/cursor.h"
 #include "engine/input/mouse.h"
+#include "engine/input/scripted_device.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/automation.h"
@@ -14,6 +16,14 @@ namespace pel::ui {
 namespace {
 
 UiSystem* running = nullptr;
+
+// The mouse reports window points; canvases lay out in the drawn image's pixels.
+Vec2 pointerPixel(Vec2 imageSize)
+{
+    Vec2 pixel = Mouse::position();
+    Vec2 window = Mouse::windowSize();
+    return window.x > 0 && window.y > 0 ? pixel * imageSize / window : pixel;
+}
 
 ViewCamera viewOf(const Camera& camera)
 {
@@ -39,6 +49,24 @@ bool clickUi(Scene& scene, const std::vector<std::string>& args, std::string& er
                 "; the click went there");
     else if (result.ignored)
         logLine("click-ui: ", UiEvents::controlOf(result.hit)->gameObject().path(), " is not interactable; the click is ignored");
+    return true;
+}
+
+// The mouse moved over the element as a hand would move it: the pointer goes there and the motion
+// is reported too, so that whatever the motion turns (a view) turns with it.
+bool pointAt(Scene& scene, const std::vector<std::string>& args, std::string& error)
+{
+    GameObject* element = automation::resolvePath(scene, args.at(0), error);
+    if (!element) return false;
+    Camera* camera = Camera::forScene(scene);
+    ViewCamera view;
+    if (camera) view = viewOf(*camera);
+    Vec2 pixel;
+    if (!elementCentrePixel(*element, camera ? &view : nullptr, pixel, error)) return false;
+    Vec2 window = Mouse::windowSize();
+    Vec2 image = screenSize();
+    Vec2 point = image.x > 0 && image.y > 0 ? pixel * window / image : pixel;
+    input::scriptPointerMove(point.x, point.y);
     return true;
 }
 
@@ -70,6 +98,8 @@ bool UiSystem::startup(const EngineConfig& config)
                 Vec2 size(static_cast<float>(context.width), static_cast<float>(context.height));
                 setScreenSize(size);
                 renderer_->drawScreen(*scene, size);
+                // The free cursor is drawn with the picture, so that screenshots show it too.
+                if (!Cursor::isLocked()) renderer_->drawPointer(pointerPixel(size), size);
             },
             Renderer::OverlayPass::Screen);
     }
@@ -97,10 +127,7 @@ void UiSystem::sceneCreated(Scene&)
 
 bool UiSystem::beginFrame(Scene& scene)
 {
-    // The mouse reports window points; canvases lay out in the drawn image's pixels.
-    Vec2 pixel = Mouse::position();
-    Vec2 window = Mouse::windowSize();
-    if (window.x > 0 && window.y > 0) pixel *= screenSize() / window;
+    Vec2 pixel = pointerPixel(screenSize());
     if (Camera* camera = Camera::forScene(scene)) {
         Vec3 origin, direction;
         viewOf(*camera).pixelToRay(pixel, origin, direction);
@@ -117,6 +144,7 @@ PELAGORA_SYSTEM(UiSystem);
 
 [[maybe_unused]] static const bool clickUiCommand = [] {
     automation::addCommand("click-ui", clickUi);
+    automation::addCommand("point-at", pointAt);
     return true;
 }();
 

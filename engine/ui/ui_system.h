@@ -1,7 +1,8 @@
 // UiSystem: the UI's part of the frame loop. Each frame it aims the mouse pointer (the cursor when
 // free; the window's middle, so the desktop view ray, when locked) at the canvases and presses
 // and releases it with the left button; it draws the canvases as the renderer's overlay, after
-// the 3D scene; and it gives automation scripts `click-ui PATH`.
+// the 3D scene, with the pointer drawn over them while the cursor is free; and it gives automation
+// scripts `click-ui PATH` and `point-at PATH`.
 #pragma once
 
 #include <memory>

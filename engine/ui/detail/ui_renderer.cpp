@@ -2,6 +2,8 @@
 #include "engine/ui/detail/ui_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/gpu/gpu_error.h"
@@ -285,16 +287,49 @@ void UiRenderer::drawScreen(Scene& scene, Vec2 viewport)
     begin();
     glDisable(GL_DEPTH_TEST);
     for (Canvas* canvas : canvases_) {
-        float scale = canvas->scaleFactor > 0 ? canvas->scaleFactor : 1;
-        // Canvas units to clip space: (0, 0) bottom left, the window's size times scale at the top right.
-        Mat4 toClip(1);
-        toClip[0][0] = 2 * scale / viewport.x;
-        toClip[1][1] = 2 * scale / viewport.y;
-        toClip[3][0] = -1;
-        toClip[3][1] = -1;
         add(*canvas);
-        flush(toClip);
+        flush(pixelsToClip(viewport, canvas->scaleFactor > 0 ? canvas->scaleFactor : 1));
     }
+    glEnable(GL_DEPTH_TEST);
+    end();
+}
+
+// Canvas units to clip space: (0, 0) bottom left, the window's size times scale at the top right.
+Mat4 UiRenderer::pixelsToClip(Vec2 viewport, float scale)
+{
+    Mat4 toClip(1);
+    toClip[0][0] = 2 * scale / viewport.x;
+    toClip[1][1] = 2 * scale / viewport.y;
+    toClip[3][0] = -1;
+    toClip[3][1] = -1;
+    return toClip;
+}
+
+void UiRenderer::drawPointer(Vec2 tip, Vec2 viewport)
+{
+    if (!ready() || viewport.x <= 0 || viewport.y <= 0) return;
+    // The arrow's head and stem from the tip (y up), in pixels of a 550-pixel-high image.
+    static constexpr Vec2 head[4] = {{0, 0}, {0, -17}, {12, -12}, {12, -12}};
+    static constexpr Vec2 stem[4] = {{4.5f, -11}, {7.5f, -12.5f}, {11, -19.5f}, {8, -21}};
+    static constexpr Vec2 noUv[4] = {};
+    float size = std::max(1.0f, viewport.y / 550.0f);
+    auto place = [&](const Vec2 (&shape)[4], float grow, Vec2 centre) {
+        std::array<Vec2, 4> out;
+        for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = tip + (centre + (shape[i] - centre) * grow) * size;
+        return out;
+    };
+    // A dark rim first, then the white arrow over it, so it shows on light and dark alike.
+    const Vec2 headCentre(4, -9.7f), stemCentre(7.75f, -16);
+    const Color rim{0.05f, 0.05f, 0.08f, 0.9f}, fill{1, 1, 1, 1};
+    for (auto [grow, color] : {std::pair{1.25f, rim}, std::pair{1.0f, fill}}) {
+        auto h = place(head, grow, headCentre);
+        auto s = place(stem, grow, stemCentre);
+        quad(h.data(), noUv, color, Vec2(0), 0, 0);
+        quad(s.data(), noUv, color, Vec2(0), 0, 0);
+    }
+    begin();
+    glDisable(GL_DEPTH_TEST);
+    flush(pixelsToClip(viewport, 1));
     glEnable(GL_DEPTH_TEST);
     end();
 }

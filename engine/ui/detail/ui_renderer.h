@@ -26,6 +26,9 @@ public:
 
     void drawWorld(Scene& scene, const Mat4& viewProjection, Vec3 cameraPosition);
     void drawScreen(Scene& scene, Vec2 viewport);
+    // The mouse pointer, an arrow with its tip at `tip` (pixels from the bottom-left corner), over
+    // everything else.
+    void drawPointer(Vec2 tip, Vec2 viewport);
 
 private:
     struct Vertex {
@@ -51,6 +54,7 @@ private:
     void end();
     void add(Canvas& canvas);
     void flush(const Mat4& canvasToClip);
+    static Mat4 pixelsToClip(Vec2 viewport, float scale);
     void quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Vec2 mode, GLuint picture, GLuint atlas);
     GLuint atlasTexture(const SdfAtlas& atlas);
     GLuint pictureTexture(const Image& image);

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/cursor.h"
 #include "engine/input/mouse.h"
 #include "engine/input/player_input.h"
 #include "engine/physics/physics.h"
@@ -100,6 +101,7 @@ void Web_InteractionScript::update()
     interactTimer += dt;
     rotationX = pel::Mouse::axis("Mouse X");
     rotationY = pel::Mouse::axis("Mouse Y");
+    if (crosshair) crosshair->setActive(pel::Cursor::isLocked());
     if (carried_object && carried_object->transform().parent()) turnCarried(dt);
     if (using_joystick && joystick) turnJoystick();
     if (using_lever && lever) turnLever();
@@ -316,6 +318,7 @@ void Web_InteractionScript::reflect(pel::Reflector<Web_InteractionScript>& r)
         .field("rotationY", &Web_InteractionScript::rotationY)
         .field("leverStartingX", &Web_InteractionScript::leverStartingX)
         .field("leverStartingY", &Web_InteractionScript::leverStartingY)
+        .field("crosshair", &Web_InteractionScript::crosshair)
         .operation("BeamWhateverThePlayerIsLookingAt", &Web_InteractionScript::BeamWhateverThePlayerIsLookingAt);
 }
 

@@ -56,6 +56,9 @@ public:
     float rotationY = 0;
     float leverStartingX = 0;
     float leverStartingY = 0;
+    // The aim mark in the view's middle: shown while the cursor is locked, when clicks go there;
+    // with the cursor free they go to the pointer, and the mark is hidden.
+    pel::Ref<pel::GameObject> crosshair;
 
     void start() override;
     void update() override;

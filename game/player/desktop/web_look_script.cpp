@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/input/cursor.h"
 #include "game/flow/progress_keys.h"
+#include "game/player/desktop/web_interaction_script.h"
 
 namespace game {
 
@@ -21,10 +22,23 @@ void Web_LookScript::start()
 void Web_LookScript::LookUpdate()
 {
     if (isSeaSick) causeSeaSickness();
-    pel::Vec2 look = viewInput2D->readValue<pel::Vec2>();
-    rotation.x = std::clamp(rotation.x - look.y * viewSensitivity, -90.0f, 90.0f);
-    rotation.y += look.x * viewSensitivity;
+    pel::Vec2 look = mouseTurnsView() ? viewInput2D->readValue<pel::Vec2>() * viewSensitivity : pel::Vec2(0);
+    look += keyboardTurn();
+    rotation.x = std::clamp(rotation.x - look.y, -90.0f, 90.0f);
+    rotation.y += look.x;
     applyRotation();
+}
+
+bool Web_LookScript::mouseTurnsView() const { return pel::Cursor::isLocked() || (dragLookInput && dragLookInput->isPressed()); }
+
+pel::Vec2 Web_LookScript::keyboardTurn() const
+{
+    // The same keys turn and move a carried object; they do one thing at a time.
+    const auto* hands = getComponent<Web_InteractionScript>();
+    if (keyLookInputs.count() < 4 || (hands && hands->carried_object)) return pel::Vec2(0);
+    auto held = [this](std::size_t i) { return keyLookInputs[i] && keyLookInputs[i]->isPressed() ? 1.0f : 0.0f; };
+    pel::Vec2 keys(held(1) - held(0), held(2) - held(3));
+    return keys * keyLookSpeed * pel::Time::deltaTime();
 }
 
 void Web_LookScript::causeSeaSickness()
@@ -50,6 +64,9 @@ void Web_LookScript::reflect(pel::Reflector<Web_LookScript>& r)
         .field("rotation", &Web_LookScript::rotation)
         .field("viewInput2D", &Web_LookScript::viewInput2D)
         .field("viewSensitivity", &Web_LookScript::viewSensitivity)
+        .field("dragLookInput", &Web_LookScript::dragLookInput)
+        .field("keyLookInputs", &Web_LookScript::keyLookInputs)
+        .field("keyLookSpeed", &Web_LookScript::keyLookSpeed)
         .field("isSeaSick", &Web_LookScript::isSeaSick)
         .field("seaSickMagnitudes", &Web_LookScript::seaSickMagnitudes)
         .field("currTime", &Web_LookScript::currTime)

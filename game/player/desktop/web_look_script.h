@@ -1,6 +1,9 @@
 // Web_LookScript: the desktop look. The body turns about the vertical (yaw) and the camera tilts
 // about its horizontal axis (pitch, within straight up and straight down) from the look input; a
-// slow seasickness drift is added first while it is on.
+// slow seasickness drift is added first while it is on. One rule for the mouse: with the cursor
+// locked it turns the view; with the cursor free it moves the pointer, and turns the view only
+// while the drag button is held. The keyboard turns the view either way, unless its keys are busy
+// with a carried object.
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -21,6 +24,11 @@ public:
     // A per-frame delta, x right and y up.
     pel::InputActionReference viewInput2D;
     float viewSensitivity = 50;
+    // Held, the mouse turns the view while the cursor is free.
+    pel::InputActionReference dragLookInput;
+    // The keys that turn the view left, right, up and down, at keyLookSpeed degrees per second.
+    pel::List<pel::InputActionReference> keyLookInputs;
+    float keyLookSpeed = 60;
     bool isSeaSick = false;
     // A divisor by seasickness index: the lower, the stronger the drift.
     pel::List<int> seaSickMagnitudes{5, 7, 10};
@@ -43,6 +51,11 @@ public:
     void applyRotation();
 
     static void reflect(pel::Reflector<Web_LookScript>& r);
+
+private:
+    bool mouseTurnsView() const;
+    // Degrees to turn this frame (x heading, y up).
+    pel::Vec2 keyboardTurn() const;
 };
 
 }

@@ -1,5 +1,6 @@
 // The UI renderer on the headless context: fills and tints reach the pixels, text covers its
-// glyphs, world canvases are depth-tested against the scene and screen canvases lie on top.
+// glyphs, world canvases are depth-tested against the scene and screen canvases lie on top; the
+// pointer is an arrow hanging from its tip.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -146,6 +147,21 @@ TEST(UiRenderer, WorldCanvasesAreDepthTestedAndScreenCanvasesLieOnTop)
     renderer.drawScreen(*scene, Vec2(W, H));
     EXPECT_NEAR(target.pixel(W / 2, H / 2).b, 0, 0.01f);
     EXPECT_NEAR(target.pixel(20, 20).r, 1, 0.01f);
+}
+
+TEST(UiRenderer, ThePointerHangsDownAndRightFromItsTip)
+{
+    Target target;
+    target.clear();
+    ui::detail::UiRenderer renderer;
+    renderer.drawPointer(Vec2(80, 60), Vec2(W, H));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    // White inside the head, below and right of the tip; nothing above it or to its left.
+    Vec4 inside = target.pixel(83, 52);
+    EXPECT_GT(inside.r + inside.g + inside.b, 2.9f);
+    EXPECT_LT(target.pixel(80, 66).r, 0.01f);
+    EXPECT_LT(target.pixel(74, 52).r, 0.01f);
+    EXPECT_LT(target.pixel(100, 52).r, 0.01f);
 }
 
 }
