@@ -124,6 +124,7 @@ constexpr ExpectShape expectShapes[] = {
     {"store", 3, "expect store KEY VALUE"},       {"scene", 2, "expect scene NAME"},
     {"log", 2, "expect log \"LINE\""},           {"active", 3, "expect active PATH true|false"},
     {"text", 3, "expect text PATH \"TEXT\""},     {"field", 4, "expect field PATH TYPE.FIELD VALUE"},
+    {"facing", 4, "expect facing PATH YAW PITCH"},
 };
 
 // The checks that need no scene: numbers, the words of an expect. Empty when the line is sound.
@@ -541,20 +542,17 @@ bool Script::expect(const ScriptLine& line, Scene& scene)
         return fail(line, "expect text: " + object->path() + " has no text label");
     }
     if (what == "facing") {
-        double yaw = 0, pitch = 0;
-        if (!isNumber(t[3].text, yaw) || (t.size() > 4 && !isNumber(t[4].text, pitch)))
-            return fail(line, "expect facing: expected PATH YAW [PITCH] in degrees");
+        float yaw = 0, pitch = 0;
+        if (!isFloat(t[3].text, yaw) || !isFloat(t[4].text, pitch)) return fail(line, "expect facing: expected PATH YAW PITCH in degrees");
         // Heading from +z toward +x; pitch positive looking down, as the desktop look counts it.
         Vec3 f = object->transform().forward();
-        double foundYaw = glm::degrees(std::atan2(f.x, f.z));
-        double foundPitch = -glm::degrees(std::asin(std::clamp(static_cast<double>(f.y), -1.0, 1.0)));
-        double yawError = std::fabs(std::remainder(foundYaw - yaw, 360.0));
-        if (yawError > 1 || (t.size() > 4 && std::fabs(foundPitch - pitch) > 1)) {
+        float foundYaw = glm::degrees(std::atan2(f.x, f.z));
+        float foundPitch = -glm::degrees(std::asin(std::clamp(f.y, -1.0f, 1.0f)));
+        if (std::fabs(std::remainder(foundYaw - yaw, 360.0f)) > 1 || std::fabs(foundPitch - pitch) > 1) {
             std::ostringstream found;
             found.precision(1);
             found << std::fixed << foundYaw << " " << foundPitch;
-            return fail(line, "expected " + object->path() + " facing " + t[3].text + (t.size() > 4 ? " " + t[4].text : "") +
-                                  ", found yaw and pitch " + found.str());
+            return fail(line, "expected " + object->path() + " facing " + t[3].text + " " + t[4].text + ", found " + found.str());
         }
         return true;
     }

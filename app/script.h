@@ -5,7 +5,7 @@
 //   mouse button down|up|click left|right | pointer X Y | aim PATH | click-ui PATH | point-at PATH |
 //   call PATH TYPE.OPERATION [ARG] | expect store KEY VALUE | expect text PATH "TEXT" |
 //   expect active PATH true|false | expect field PATH TYPE.FIELD VALUE | expect log "LINE" |
-//   expect facing PATH YAW [PITCH] (the object's forward, in degrees, within one degree) |
+//   expect facing PATH YAW PITCH (the object's forward, in degrees, within one degree) |
 //   expect scene NAME | screenshot FILE | set-store KEY int|float|text VALUE | load SCENE |
 //   render-every N (headless: draw every n-th frame from now on) | set PATH TYPE.FIELD VALUE
 //
