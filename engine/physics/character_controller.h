@@ -1,5 +1,6 @@
 // CharacterController: an upright capsule moved by code, not by forces. move() slides it along
-// whatever it meets (it never passes through walls) and climbs steps up to stepOffset; simpleMove()
+// whatever it meets (it never passes through walls) and, standing on the ground (its last move
+// ended on something below), climbs steps up to stepOffset; simpleMove()
 // walks at a speed and adds gravity. Switched off, it leaves the world: setting its object's
 // position then simply moves it, and nothing pulls it back when it is switched on again.
 #pragma once

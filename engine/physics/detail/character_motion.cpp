@@ -172,7 +172,20 @@ Vec3 WorldState::slide(Entry& self, CharacterController& cc, Vec3 centre, Vec3 m
     return centre;
 }
 
-// Three passes: up (the rise of the motion plus the step offset when walking), across, and down
+// Steps are climbed from the ground only: in the air a step would add to the jump, and a jump
+// beside a locker would end on top of it. On the ground: the last move ended on a floor, or one is
+// within a few centimetres below (a capsule nudged up by the edge it walks against).
+bool WorldState::onGround(Entry& self, const CharacterController& cc, const Vec3& centre)
+{
+    if (cc.flags_ & collidedBelow) return true;
+    constexpr float reach = 0.05f;
+    float fraction = 1;
+    Vec3 n;
+    float floorCos = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 89.0f)));
+    return sweep(self, centre, centre - Vec3(0, std::max(0.0f, cc.skinWidth) + reach, 0), fraction, n) && n.y >= floorCos;
+}
+
+// Three passes: up (the rise of the motion plus the step offset when walking on the ground), across, and down
 // (the fall of the motion plus whatever of the step offset was climbed).
 int WorldState::moveController(CharacterController& cc, const Vec3& displacement)
 {
@@ -190,7 +203,7 @@ int WorldState::moveController(CharacterController& cc, const Vec3& displacement
     float skin = std::max(0.0f, cc.skinWidth);
     Vec3 across(displacement.x, 0, displacement.z);
     float rise = std::max(displacement.y, 0.0f);
-    float stepUp = cc.stepOffset > 0 && glm::dot(across, across) > 1e-12f ? cc.stepOffset : 0.0f;
+    float stepUp = cc.stepOffset > 0 && glm::dot(across, across) > 1e-12f && onGround(self, cc, centre) ? cc.stepOffset : 0.0f;
     float raised = rise + stepUp;
     if (raised > 0) {
         float fraction = 1;

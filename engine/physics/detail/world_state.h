@@ -145,6 +145,7 @@ private:
 
     int recoverFromPenetration(Entry& self, Vec3& centre);
     bool sweep(Entry& self, const Vec3& from, const Vec3& to, float& fraction, Vec3& normal);
+    bool onGround(Entry& self, const CharacterController& cc, const Vec3& centre);
     Vec3 slide(Entry& self, CharacterController& controller, Vec3 centre, Vec3 motion, int& flags);
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;

@@ -1,5 +1,5 @@
-// The character controller: stopped by walls, sliding along them, climbing low steps only,
-// falling off ledges, and placed freely while switched off.
+// The character controller: stopped by walls, sliding along them, climbing low steps only and
+// only from the ground, falling off ledges, and placed freely while switched off.
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -90,6 +90,19 @@ TEST(CharacterController, ClimbsAStepUpToItsOffsetButNotAHigherOne)
             EXPECT_LT(room.at().z, 1.0f - 0.5f + 0.01f);
         }
     }
+}
+
+TEST(CharacterController, InTheAirItClimbsNoStep)
+{
+    // A ledge 0.5 high; the capsule's bottom 0.3 above the floor, as in the middle of a jump: a
+    // step from there would reach over the ledge, but only a controller on the ground steps.
+    Room room;
+    room.world.object("Ledge", Vec3(0, 0.25f, 1.5f)).addComponent<BoxCollider>().size = Vec3(3, 0.5f, 1);
+    room.world.frame();
+    room.player->transform().setPosition(Vec3(0, 1.32f, 0));
+    for (int i = 0; i < 40; ++i) room.controller->move(Vec3(0, 0, 0.05f));
+    EXPECT_LT(room.at().z, 1.0f);
+    EXPECT_LT(room.at().y, 1.5f);
 }
 
 TEST(CharacterController, SwitchedOffItIsPlacedFreelyAndNotPulledBack)
