@@ -5,9 +5,15 @@
 
 namespace game {
 
+void Description::update()
+{
+    if (shownStop_ != Teleport::currentIndex && infoPanel && infoPanel->activeSelf()) DisplayOnClick();
+}
+
 void Description::DisplayOnClick()
 {
     int stop = Teleport::currentIndex;
+    shownStop_ = stop;
     infoPanel->setActive(true);
     for (const auto& label : infoText) label->setEnabled(false);
     if (stop != 0) {

@@ -1,6 +1,8 @@
 // Teleport: the full tour step, the VR step and the reset.
 #include "game/flow/teleport.h"
 
+#include <cmath>
+
 #include "engine/core/time.h"
 #include "engine/input/cursor.h"
 #include "engine/store/progress_store.h"
@@ -11,9 +13,6 @@ namespace game {
 namespace {
 
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
-
-// The panel floats a metre up and two metres along world z from the stop.
-const pel::Vec3 panelOffset{0, 1, 2};
 
 }
 
@@ -95,7 +94,16 @@ void Teleport::moveToStop(int stop)
     webPlayer->setEnabled(true);
 }
 
-void Teleport::placePanel(const pel::Transform& stop) { teleportPanel->transform().setPosition(stop.position() + panelOffset); }
+void Teleport::placePanel(const pel::Transform& stop)
+{
+    // The stop's heading only: a stop that looks down a little still has the panel stand upright.
+    pel::Vec3 f = stop.forward();
+    float heading = std::fabs(f.x) + std::fabs(f.z) > 1e-6f ? glm::degrees(std::atan2(f.x, f.z)) : 0.0f;
+    pel::Quat turn = pel::eulerToQuat(pel::Vec3(0, heading, 0));
+    pel::Transform& panel = teleportPanel->transform();
+    panel.setPosition(stop.position() + turn * panelOffset);
+    panel.setRotation(pel::eulerToQuat(pel::Vec3(panelTilt, heading, 0)));
+}
 
 void Teleport::reflect(pel::Reflector<Teleport>& r)
 {
@@ -108,6 +116,8 @@ void Teleport::reflect(pel::Reflector<Teleport>& r)
         .field("texts", &Teleport::texts)
         .field("inTutorial", &Teleport::inTutorial)
         .field("secureCrate", &Teleport::secureCrate)
+        .field("panelOffset", &Teleport::panelOffset)
+        .field("panelTilt", &Teleport::panelTilt)
         .operation("TeleportOnClick", &Teleport::TeleportOnClick)
         .operation("TeleportOnClickVR", &Teleport::TeleportOnClickVR)
         .operation("Reset", &Teleport::Reset);

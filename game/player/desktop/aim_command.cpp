@@ -10,9 +10,6 @@
 namespace game {
 namespace {
 
-// The yaw among those that differ by whole turns that lies nearest the current one.
-float nearestTurn(float yaw, float current) { return yaw + 360.0f * std::round((current - yaw) / 360.0f); }
-
 bool aim(pel::Scene& scene, const std::vector<std::string>& args, std::string& error)
 {
     pel::GameObject* target = pel::automation::resolvePath(scene, args.at(0), error);
@@ -36,10 +33,7 @@ bool aim(pel::Scene& scene, const std::vector<std::string>& args, std::string& e
             error = "the camera is at " + target->path() + " itself";
             return false;
         }
-        float yaw = glm::degrees(std::atan2(d.x, d.z));
-        float pitch = -glm::degrees(std::asin(std::clamp(d.y / length, -1.0f, 1.0f)));
-        look->rotation = pel::Vec3(pitch, nearestTurn(yaw, look->rotation.y), look->rotation.z);
-        look->applyRotation();
+        look->lookAlong(d);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include "game/player/desktop/web_look_script.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/input/cursor.h"
@@ -21,11 +22,33 @@ void Web_LookScript::start()
 
 void Web_LookScript::LookUpdate()
 {
+    takeOutsideTurn();
     if (isSeaSick) causeSeaSickness();
     pel::Vec2 look = mouseTurnsView() ? viewInput2D->readValue<pel::Vec2>() * viewSensitivity : pel::Vec2(0);
     look += keyboardTurn();
     rotation.x = std::clamp(rotation.x - look.y, -90.0f, 90.0f);
     rotation.y += look.x;
+    applyRotation();
+}
+
+// A tour stop or a transfer that turned the camera since the last step: the look goes on from
+// the new facing instead of putting its old angles back.
+void Web_LookScript::takeOutsideTurn()
+{
+    if (!applied_) return;
+    const pel::Transform& camera = camera_ref->transform();
+    if (std::fabs(glm::dot(camera.rotation(), appliedCamera_)) < 0.999999f) lookAlong(camera.forward());
+}
+
+void Web_LookScript::lookAlong(const pel::Vec3& direction)
+{
+    float length = glm::length(direction);
+    if (length < 1e-6f) return;
+    pel::Vec3 d = direction / length;
+    float yaw = glm::degrees(std::atan2(d.x, d.z));
+    // The same heading among those that differ by whole turns, nearest the current one.
+    rotation.y = yaw + 360.0f * std::round((rotation.y - yaw) / 360.0f);
+    rotation.x = -glm::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f)));
     applyRotation();
 }
 
@@ -55,6 +78,8 @@ void Web_LookScript::applyRotation()
 {
     camera_ref->transform().setLocalRotation(pel::eulerToQuat(pel::Vec3(rotation.x, 0, 0)));
     body_ref->transform().setRotation(pel::eulerToQuat(pel::Vec3(0, rotation.y, 0)));
+    appliedCamera_ = camera_ref->transform().rotation();
+    applied_ = true;
 }
 
 void Web_LookScript::reflect(pel::Reflector<Web_LookScript>& r)

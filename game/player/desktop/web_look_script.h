@@ -3,7 +3,8 @@
 // slow seasickness drift is added first while it is on. One rule for the mouse: with the cursor
 // locked it turns the view; with the cursor free it moves the pointer, and turns the view only
 // while the drag button is held. The keyboard turns the view either way, unless its keys are busy
-// with a carried object.
+// with a carried object. A turn given to the camera from outside (a tour stop) is taken over: the
+// look goes on from there.
 #pragma once
 
 #include "engine/core/behaviour.h"
@@ -49,13 +50,21 @@ public:
     void causeSeaSickness();
     // Puts rotation on the camera (pitch) and the body (yaw).
     void applyRotation();
+    // Turns the view to look along a direction (no roll), the heading kept within a half turn of
+    // the current one.
+    void lookAlong(const pel::Vec3& direction);
 
     static void reflect(pel::Reflector<Web_LookScript>& r);
 
 private:
+    void takeOutsideTurn();
     bool mouseTurnsView() const;
     // Degrees to turn this frame (x heading, y up).
     pel::Vec2 keyboardTurn() const;
+
+    // The camera's world rotation as the last step left it.
+    pel::Quat appliedCamera_{1, 0, 0, 0};
+    bool applied_ = false;
 };
 
 }

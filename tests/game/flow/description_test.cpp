@@ -1,5 +1,6 @@
 // The information panel follows the tour: the lobby text before the tour, else the text of the
-// stop the player stands at (one before the tour's next-stop index).
+// stop the player stands at (one before the tour's next-stop index), also when left open while the
+// tour moves on.
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
@@ -59,6 +60,21 @@ TEST(Description, ShowsTheLobbyTextBeforeTheTourAndTheCurrentStopsTextDuringIt)
         EXPECT_TRUE(info.panel->activeSelf());
         EXPECT_EQ(info.enabled(), c.enabled) << "tour index " << c.tourIndex;
     }
+}
+
+TEST(Description, LeftOpenItTurnsToTheNextStopsTextAndClosedItStaysClosed)
+{
+    InfoPanel info;
+    Teleport::currentIndex = 1;
+    info.description->DisplayOnClick();
+    Teleport::currentIndex = 2;
+    pel::test::runFrame(*info.scene);
+    EXPECT_EQ(info.enabled(), (std::vector<bool>{false, false, false, true, false}));
+    info.panel->setActive(false);
+    Teleport::currentIndex = 3;
+    pel::test::runFrame(*info.scene);
+    EXPECT_FALSE(info.panel->activeSelf());
+    EXPECT_EQ(info.enabled(), (std::vector<bool>{false, false, false, true, false}));
 }
 
 }

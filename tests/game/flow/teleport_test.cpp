@@ -1,6 +1,7 @@
-// The tour: presses visit the stops with their texts and move both rigs, the press after the last
-// ends at stop 0 (storing level 1 only for a new player, always unlocking the crate button), the VR
-// step, Reset, and a tour with no stops.
+// The tour: presses visit the stops with their texts, move both rigs, turn the view to the stop's
+// facing and put the panel ahead of it; the press after the last ends at stop 0 (storing level 1
+// only for a new player, always unlocking the crate button), the VR step, Reset, and a tour with
+// no stops.
 #include <gtest/gtest.h>
 
 #include "engine/input/cursor.h"
@@ -81,8 +82,11 @@ TEST(Teleport, PressesVisitTheStopsAndTheLastOneEndsTheTourAtStopZero)
         t.expectBothRigsAt(press);
         pel::Vec3 stopForward = t.stops[static_cast<std::size_t>(press)]->transform().forward();
         EXPECT_NEAR(glm::length(t.camera->transform().forward() - stopForward), 0, 1e-5f);
-        pel::Vec3 panelAt = t.stops[static_cast<std::size_t>(press)]->transform().position() + pel::Vec3(0, 1, 2);
+        // The panel a metre up and two ahead in the stop's own heading, facing the same way.
+        const pel::Transform& stop = t.stops[static_cast<std::size_t>(press)]->transform();
+        pel::Vec3 panelAt = stop.position() + stop.rotation() * pel::Vec3(0, 1, 2);
         EXPECT_NEAR(glm::length(t.panel->transform().position() - panelAt), 0, 1e-5f);
+        EXPECT_NEAR(glm::length(t.panel->transform().forward() - stopForward), 0, 1e-5f);
         EXPECT_EQ(Teleport::currentIndex, press + 1);
         EXPECT_TRUE(t.tour->webPlayer->enabled());
     }
