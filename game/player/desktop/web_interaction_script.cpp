@@ -102,6 +102,7 @@ void Web_InteractionScript::update()
     rotationX = pel::Mouse::axis("Mouse X");
     rotationY = pel::Mouse::axis("Mouse Y");
     if (crosshair) crosshair->setActive(pel::Cursor::isLocked());
+    if (hint) showHint();
     if (carried_object && carried_object->transform().parent()) turnCarried(dt);
     if (using_joystick && joystick) turnJoystick();
     if (using_lever && lever) turnLever();
@@ -119,11 +120,8 @@ void Web_InteractionScript::BeamWhateverThePlayerIsLookingAt()
     pel::logDiagnostic("CAST");
     interactTimer = 0;
 
-    pel::Camera* camera = pel::Camera::main();
-    if (!camera) throw pel::MissingReference("MissingReference: no main camera to cast the interaction ray from");
-    pel::Vec2 size = pel::Mouse::windowSize();
-    pel::Vec2 viewport = size.x > 0 && size.y > 0 ? pel::Mouse::position() / size : pel::Vec2(0.5f);
-    pel::Ray ray = camera->viewportPointToRay(viewport);
+    pel::Ray ray;
+    if (!pointerRay(ray)) throw pel::MissingReference("MissingReference: no main camera to cast the interaction ray from");
     pel::RaycastHit hit;
     bool struck = pel::Physics::raycast(ray.origin, ray.direction, rayLength, hit) && hit.gameObject;
 
@@ -167,6 +165,34 @@ void Web_InteractionScript::BeamWhateverThePlayerIsLookingAt()
     else if (carried_object) putDown();
 }
 
+bool Web_InteractionScript::pointerRay(pel::Ray& ray) const
+{
+    pel::Camera* camera = pel::Camera::main();
+    if (!camera) return false;
+    pel::Vec2 size = pel::Mouse::windowSize();
+    pel::Vec2 viewport = size.x > 0 && size.y > 0 ? pel::Mouse::position() / size : pel::Vec2(0.5f);
+    ray = camera->viewportPointToRay(viewport);
+    return true;
+}
+
+void Web_InteractionScript::showHint()
+{
+    static const std::string nothing;
+    const std::string* line = &nothing;
+    pel::Ray ray;
+    pel::RaycastHit hit;
+    if (carried_object) {
+        line = &putDownText;
+    } else if (pointerRay(ray) && pel::Physics::raycast(ray.origin, ray.direction, hintRange, hit) && hit.gameObject) {
+        const std::string& tag = hit.gameObject->tag();
+        bool carriable = isCarriableTag(tag);
+        bool usable = tag == "Button" || tag == "restartButton" || tag == "UI Button" || tag == "Joystick" || tag == "Lever";
+        if (carriable || usable) line = hit.distance > rayLength ? &tooFarText : carriable ? &pickUpText : &useText;
+    }
+    // Written only when it changes: the label lays its text out again on every change.
+    if (hint->text != *line) hint->text = *line;
+}
+
 void Web_InteractionScript::applyTagAction(pel::GameObject& hit, const std::string& tag)
 {
     pel::Transform& t = hit.transform();
@@ -196,6 +222,7 @@ void Web_InteractionScript::pickUp(pel::GameObject& object, const pel::Vec3& hit
     object_rotation_offset = camera_ref->transform().eulerAngles();
     if (auto* body = object.getComponent<pel::Rigidbody>()) body->isKinematic = true;
     object.transform().setParent(&camera_ref->transform(), true);
+    if (useHoldPoint) object.transform().setLocalPosition(holdPoint);
 }
 
 void Web_InteractionScript::putDown()
@@ -221,7 +248,10 @@ void Web_InteractionScript::turnCarried(float dt)
     }
     if (mBack) {
         mForward = false;
-        if (glm::distance(t.position(), view.position()) > nearest) t.translate(view.forward() * -carrySpeed * dt);
+        // Nearer along the view: an object held beside the line of sight never comes within
+        // `nearest` of the camera, and must not pass behind it.
+        float along = glm::dot(t.position() - view.position(), view.forward());
+        if (glm::distance(t.position(), view.position()) > nearest && along > nearest) t.translate(view.forward() * -carrySpeed * dt);
     }
 }
 
@@ -319,6 +349,14 @@ void Web_InteractionScript::reflect(pel::Reflector<Web_InteractionScript>& r)
         .field("leverStartingX", &Web_InteractionScript::leverStartingX)
         .field("leverStartingY", &Web_InteractionScript::leverStartingY)
         .field("crosshair", &Web_InteractionScript::crosshair)
+        .field("hint", &Web_InteractionScript::hint)
+        .field("pickUpText", &Web_InteractionScript::pickUpText)
+        .field("putDownText", &Web_InteractionScript::putDownText)
+        .field("useText", &Web_InteractionScript::useText)
+        .field("tooFarText", &Web_InteractionScript::tooFarText)
+        .field("hintRange", &Web_InteractionScript::hintRange)
+        .field("useHoldPoint", &Web_InteractionScript::useHoldPoint)
+        .field("holdPoint", &Web_InteractionScript::holdPoint)
         .operation("BeamWhateverThePlayerIsLookingAt", &Web_InteractionScript::BeamWhateverThePlayerIsLookingAt);
 }
 

@@ -11,7 +11,9 @@
 #include "engine/core/behaviour.h"
 #include "engine/input/input_action.h"
 #include "engine/input/input_action_map.h"
+#include "engine/render/camera.h"
 #include "engine/scene/reflection.h"
+#include "engine/ui/text.h"
 
 namespace game {
 
@@ -59,6 +61,18 @@ public:
     // The aim mark in the view's middle: shown while the cursor is locked, when clicks go there;
     // with the cursor free they go to the pointer, and the mark is hidden.
     pel::Ref<pel::GameObject> crosshair;
+    // A line under the aim mark: what a click or E does to the object aimed at within reach, or
+    // tooFarText for one beyond it (up to hintRange); empty otherwise.
+    pel::Ref<pel::ui::TextLabel> hint;
+    std::string pickUpText;
+    std::string putDownText;
+    std::string useText;
+    std::string tooFarText;
+    float hintRange = 6;
+    // With useHoldPoint, a picked-up object is held at holdPoint in the camera's frame (low and to
+    // the side, where the view stays clear) instead of where it was.
+    bool useHoldPoint = false;
+    pel::Vec3 holdPoint{0.45f, -0.5f, 1.2f};
 
     void start() override;
     void update() override;
@@ -83,6 +97,9 @@ private:
     void turnCarried(float dt);
     void turnJoystick();
     void turnLever();
+    // The ray from the main camera through the pointer; false without a camera.
+    bool pointerRay(pel::Ray& ray) const;
+    void showHint();
 
     std::shared_ptr<pel::InputActionAsset> bindings_;
 };

@@ -1,6 +1,6 @@
-// The desktop interaction on the real player prefab: the ray's reach and its 0.1 s guard, buttons
-// and UI buttons, joysticks, the arrow keys in every state, and the object put down when the
-// interaction goes away.
+// The desktop interaction on the real player prefab: the ray's reach and its 0.1 s guard, the line
+// under the crosshair, buttons and UI buttons, joysticks, the arrow keys in every state, and the
+// object put down when the interaction goes away.
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -92,6 +92,37 @@ TEST(WebInteraction, PicksUpWithinTwoMetresOfTheCameraAndPutsDownOnTheNextIntera
         EXPECT_EQ(bottle.transform().parent(), nullptr);
         EXPECT_FALSE(bottle.getComponent<pel::Rigidbody>()->isKinematic);
     }
+}
+
+TEST(WebInteraction, TheLineUnderTheCrosshairSaysWhatAClickDoesOrThatItIsTooFar)
+{
+    struct Case {
+        const char* tag;
+        float distance;
+        std::string Web_InteractionScript::*line;  // null: nothing to say
+    };
+    const Case cases[] = {
+        {"Interactable", 1.5f, &Web_InteractionScript::pickUpText}, {"Button", 1.5f, &Web_InteractionScript::useText},
+        {"Interactable", 3.0f, &Web_InteractionScript::tooFarText}, {"Untagged", 1.5f, nullptr},
+        {"Interactable", 8.0f, nullptr},
+    };
+    for (const Case& c : cases) {
+        Hands h;
+        h.ahead("Thing", c.tag, c.distance);
+        h.begin();
+        const std::string& shown = h.hands->hint->text;
+        EXPECT_EQ(shown, c.line ? h.hands->*c.line : std::string()) << c.tag << " at " << c.distance;
+        EXPECT_FALSE(shown.empty() && c.line) << c.tag;
+    }
+    // Carried with a hold point (the crate deck's), it sits there, low beside the view, and the
+    // line says how to put it down.
+    Hands h;
+    pel::GameObject& crate = h.ahead("Crate", "Interactable", 1.5f);
+    h.hands->useHoldPoint = true;
+    h.begin();
+    h.interact();
+    EXPECT_EQ(h.hands->hint->text, h.hands->putDownText);
+    EXPECT_NEAR(glm::distance(crate.transform().localPosition(), h.hands->holdPoint), 0, 1e-4f);
 }
 
 TEST(WebInteraction, ASecondInteractionWithinATenthOfASecondIsIgnored)
@@ -205,11 +236,12 @@ TEST(WebInteraction, TheArrowsMoveTheCarriedObjectInEveryStateButNotWhilePaused)
     ASSERT_TRUE(h.hands->is_carrying);
 
     h.world.press("tab");  // the settings panel open
+    float held = bottle.transform().localPosition().z;
     h.world.hold("upArrow", true);
-    h.world.frames(10);
+    h.world.frames(5);
     h.world.hold("upArrow", false);
     h.world.frame();
-    EXPECT_NEAR(h.distanceToCamera(bottle), 1.0f + 10 * 0.04f, 1e-3f);  // 2 m/s for ten frames
+    EXPECT_NEAR(bottle.transform().localPosition().z, held + 5 * 0.04f, 1e-3f);  // 2 m/s along the view for five frames
     h.world.press("tab");
 
     h.world.press("f1");  // paused: the frame time is 0
