@@ -5,10 +5,12 @@
 // replaced operator new), the renderer's draw calls and triangles, and the median and worst single
 // frame. Each measured frame ends with glFinish, so a frame's time includes the GPU work it queued
 // (on llvmpipe that is the drawing itself).
-//   scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]...
+//   scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--call "PATH TYPE.OP"]...
 //               [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high]
 // --sea-state stores the sea state before the scene loads (default 2, so the ship rolls); --quality
 // stores that graphics preset (default: what a first start chooses for this renderer).
+// --call runs an object's public operation (no argument) after the warm-up and the clicks, then 50
+// frames (the Biopump's lab transfer: --call "/Biopump Task BiopumpManager.beginTest").
 // --click presses a UI button after the warm-up (the crate task's Start brings its crates out, once
 // its ten-second instruction phase is over) and runs 50 more frames before measuring. --deactivate switches an object off before measuring: on
 // llvmpipe the ocean's compute dispatches run on the CPU inside its generator's update, so
@@ -30,6 +32,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/progress_store.h"
+#include "engine/scene/reflection.h"
 #include "engine/ui/button.h"
 
 namespace {
@@ -43,6 +46,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     std::vector<std::string> clicks;
+    std::vector<std::string> calls;
     std::vector<std::string> deactivate;
     int seaState = 2;
     std::string quality;
@@ -58,6 +62,7 @@ bool parse(int argc, char** argv, Options& o)
         else if (flag == "--width") o.width = std::max(16, std::atoi(value.c_str()));
         else if (flag == "--height") o.height = std::max(16, std::atoi(value.c_str()));
         else if (flag == "--click") o.clicks.push_back(value);
+        else if (flag == "--call") o.calls.push_back(value);
         else if (flag == "--deactivate") o.deactivate.push_back(value);
         else if (flag == "--sea-state") o.seaState = std::clamp(std::atoi(value.c_str()), 0, 3);
         else if (flag == "--quality") {
@@ -68,6 +73,19 @@ bool parse(int argc, char** argv, Options& o)
         else return false;
     }
     return argc % 2 == 1;
+}
+
+// Runs TYPE.OP on the object's component of that registered type; false when there is none.
+bool callOperation(pel::GameObject& object, const std::string& type, const std::string& op)
+{
+    for (const auto& component : object.components()) {
+        const pel::TypeInfo* info = pel::TypeRegistry::of(*component);
+        const pel::OperationInfo* operation = info && info->name == type ? info->operation(op) : nullptr;
+        if (!operation) continue;
+        pel::invokeOperation(*component, *operation, {});
+        return true;
+    }
+    return false;
 }
 
 double ms(double seconds, long long frames) { return frames ? 1e3 * seconds / static_cast<double>(frames) : 0; }
@@ -87,7 +105,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high]\n");
+        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--call \"PATH TYPE.OP\"]... [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high]\n");
         return 2;
     }
     auto dataDir = std::filesystem::temp_directory_path() / ("pelagora-scene-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -128,6 +146,18 @@ int main(int argc, char** argv)
                 break;
             }
             button->click();
+            for (int i = 0; i < 50; ++i) loop.frame();
+        }
+
+        for (const auto& call : options.calls) {
+            std::size_t cut = call.rfind(' ');
+            std::size_t dot = call.rfind('.');
+            pel::GameObject* object = cut == std::string::npos ? nullptr : loop.scene()->findPath(call.substr(0, cut));
+            if (!object || dot == std::string::npos || dot < cut || !callOperation(*object, call.substr(cut + 1, dot - cut - 1), call.substr(dot + 1))) {
+                std::fprintf(stderr, "scene_bench: cannot call %s\n", call.c_str());
+                exitCode = 1;
+                break;
+            }
             for (int i = 0; i < 50; ++i) loop.frame();
         }
 

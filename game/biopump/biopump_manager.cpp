@@ -2,7 +2,6 @@
 #include "game/biopump/biopump_manager.h"
 
 #include <cstdio>
-#include "engine/core/log.h"
 
 #include "engine/core/time.h"
 #include "engine/scene/scene_manager.h"
@@ -50,9 +49,6 @@ void BiopumpManager::start()
 
 void BiopumpManager::update()
 {
-    if (pel::Time::frameCount() % 250 == 0)
-        if (auto* r = pel::GameObject::find("/Ship/Deck Equipment/Scorpion Crane/Base/Lower Arm Joint/Lower Arm/Upper Arm Joint/Upper Arm/Tip/Hanger/Rosette"))
-            pel::logLine("DBG ROSETTE ", r->transform().position().x, " ", r->transform().position().y, " ", r->transform().position().z);
     UIbuttontimer += pel::Time::deltaTime();
     if (!activeTimer) return;
     if (correct == SlotCount) beginTest();
