@@ -88,7 +88,7 @@ void samplesCollected2::onTriggerEnter(pel::GameObject& other)
 void samplesCollected2::teleportLab()
 {
     if (!rosetteReady() || rosettesCollected != maxRosetteCollect) return;
-    pel::logLine("NEXT");
+    pel::logDiagnostic("NEXT");
     BioManager->getComponent<BiopumpManager>()->beginTest();
 }
 
