@@ -1,8 +1,7 @@
-// Nutrient charts: the special charts per region, the answers' layout and the countdown clock.
+// Nutrient charts: the special charts per region and the answers' layout.
 #include "game/nutrient/nutrient_charts.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/log.h"
 
@@ -45,19 +44,6 @@ void writeAnswers(const Deal& deal, const pel::List<int>& correctAnswers, pel::L
             correctData[slot(i, k)] =
                 i == deal.spoiled ? BadSampleAnswer : correctAnswers[static_cast<std::size_t>(4 * c + k)];
     }
-}
-
-void formatTimer(std::string& out, std::string_view message, double seconds)
-{
-    double m = std::floor(seconds / 60);
-    double s = std::floor(std::fmod(seconds, 60.0));
-    bool padded = s < 10;
-    int minutes = m < 0 ? 0 : static_cast<int>(m);
-    int secs = s < 0 ? 0 : static_cast<int>(s);
-    std::array<char, 24> clock{};
-    std::snprintf(clock.data(), clock.size(), padded ? "%d:0%d" : "%d:%d", minutes, secs);
-    out.assign(message);
-    out.append(clock.data());
 }
 
 }

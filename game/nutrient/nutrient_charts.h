@@ -1,5 +1,5 @@
 // The nutrient charts that a lab run deals to its four samples (at most one of them a spoiled
-// sample), where each sample's four answers go in the manager's list, and the countdown clock.
+// sample), and where each sample's four answers go in the manager's list.
 #pragma once
 
 #include <array>
@@ -39,10 +39,6 @@ Deal dealCharts(int region, int chartCount, Draw&& draw);
 
 // correctData[slot(i, k)] := the region's answer k for sample i's chart, or 3 for the spoiled one.
 void writeAnswers(const Deal& deal, const pel::List<int>& correctAnswers, pel::List<int>& correctData);
-
-// "<message>m:ss" with m = floor(t / 60) and s = floor(t mod 60), negative parts shown as 0.
-// Reuses out's storage: no allocation once it has grown to the line's length.
-void formatTimer(std::string& out, std::string_view message, double seconds);
 
 bool hasNormalChart(int region, int chartCount);
 void reportNoNormalChart(int region);

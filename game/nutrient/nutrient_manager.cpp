@@ -10,6 +10,7 @@
 #include "game/biopump/waste_bucket.h"
 #include "game/deck/frame_movement.h"
 #include "game/deck/old_working_scorpmov.h"
+#include "game/flow/countdown_text.h"
 #include "game/flow/progress_keys.h"
 #include "game/nutrient/nutrient_charts.h"
 #include "game/player/rig_move.h"
@@ -244,8 +245,7 @@ void NutrientManager::countDownAirExposure()
 
 void NutrientManager::UpdateTimerUI(std::string_view message, double time, pel::ui::TextLabel& label)
 {
-    nutrient::formatTimer(timerLine_, message, time);
-    label.text.assign(timerLine_);
+    writeCountdown(label.text, message, static_cast<float>(time));
 }
 
 void NutrientManager::reflect(pel::Reflector<NutrientManager>& r)

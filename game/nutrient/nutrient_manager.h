@@ -115,7 +115,6 @@ private:
     void countDownAirExposure();
     void UpdateTimerUI(std::string_view message, double time, pel::ui::TextLabel& label);
 
-    std::string timerLine_;
     bool successSounded_ = false;
 };
 

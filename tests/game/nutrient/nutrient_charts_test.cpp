@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "game/flow/countdown_text.h"
 #include "game/nutrient/nutrient_charts.h"
 
 namespace game::nutrient {
@@ -69,7 +70,7 @@ TEST(NutrientCharts, TheClockShowsMinutesAndTwoDigitSecondsAndNoNegatives)
     for (Case c : {Case{125.7, "T: 2:05"}, Case{600, "T: 10:00"}, Case{59.99, "T: 0:59"}, Case{70, "T: 1:10"},
                    Case{0.01, "T: 0:00"}, Case{-0.5, "T: 0:00"}, Case{-75, "T: 0:00"}}) {
         std::string line;
-        formatTimer(line, "T: ", c.seconds);
+        writeCountdown(line, "T: ", static_cast<float>(c.seconds));
         EXPECT_EQ(line, c.shown) << c.seconds;
     }
 }
