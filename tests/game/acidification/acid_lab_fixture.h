@@ -21,22 +21,14 @@
 #include "game/biopump/waste_bucket.h"
 #include "game/deck/frame_movement.h"
 #include "game/flow/progress_keys.h"
-#include "support/frame_runner.h"
+#include "support/task_scene.h"
 
 namespace game::test {
 
-class AcidLab {
+class AcidLab : public TaskScene {
 public:
-    explicit AcidLab(int region = 1) : scene_("OceanAcidification")
+    explicit AcidLab(int region = 1) : TaskScene("OceanAcidification", region, {"teleport", "OceanAcidification"})
     {
-        pel::ProgressStore::setCurrent(nullptr);
-        pel::ProgressStore::current().setInt(keys::Location, region);
-        keys::resetIndexReports();
-        pel::SceneManager::reset();
-        pel::SceneManager::setSceneList({"teleport", "OceanAcidification"});
-        pel::Time::reset();
-        pel::Scene::setActive(&scene_);
-
         pel::GameObject& task = object("Task");
         manager = &task.addComponent<OceanAcidManager>();
         for (int r = 0; r < 4; ++r) {
@@ -88,29 +80,6 @@ public:
         manager->LabAudioGroup = &object("Lab audio");
         manager->dirLight = &object("Sun");
     }
-    ~AcidLab()
-    {
-        pel::Scene::setActive(nullptr);
-        pel::SceneManager::reset();
-        pel::ProgressStore::setCurrent(nullptr);
-    }
-    AcidLab(const AcidLab&) = delete;
-    AcidLab& operator=(const AcidLab&) = delete;
-
-    pel::ProgressStore& store() const { return pel::ProgressStore::current(); }
-
-    pel::GameObject& object(std::string name, pel::GameObject* parent = nullptr)
-    {
-        return scene_.createObject(std::move(name), parent);
-    }
-    pel::ui::TextLabel& label(std::string name) { return object(std::move(name)).addComponent<pel::ui::Text>(); }
-    pel::ui::Button& button(const std::string& name)
-    {
-        pel::GameObject& b = object(name);
-        b.addComponent<pel::ui::Image>();
-        object(name + " label", &b).addComponent<pel::ui::Text>();
-        return b.addComponent<pel::ui::Button>();
-    }
     static std::string labelOf(const pel::Ref<pel::ui::Button>& button)
     {
         return button->gameObject().getComponentInChildren<pel::ui::TextLabel>()->text;
@@ -132,23 +101,11 @@ public:
         return *manager->sampeBottles[i]->getComponent<BottleController>();
     }
 
-    void begin()
-    {
-        scene_.begin();
-        step();
-    }
-    void step(float dt = 0.02f) { pel::test::runFrame(scene_, dt); }
-    void seconds(double s)
-    {
-        for (int i = 0; i < static_cast<int>(s / 0.02 + 0.5); ++i) step();
-    }
+    void step(float dt = 0.02f) { runOne(dt); }
 
     OceanAcidManager* manager = nullptr;
     FrameMovement* frame = nullptr;
     WasteBucket* bucket = nullptr;
-
-private:
-    pel::Scene scene_;
 };
 
 }

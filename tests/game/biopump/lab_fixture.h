@@ -22,7 +22,7 @@
 #include "game/biopump/restart_bio_pump_sample.h"
 #include "game/biopump/transparency_level.h"
 #include "game/flow/progress_keys.h"
-#include "support/frame_runner.h"
+#include "support/task_scene.h"
 
 namespace game::test {
 
@@ -31,17 +31,10 @@ inline std::shared_ptr<pel::Material> labMaterial(const std::string& name)
     return std::make_shared<pel::Material>(pel::Asset<pel::Shader>(), name);
 }
 
-class Lab {
+class Lab : public TaskScene {
 public:
-    explicit Lab(int region = 0) : scene_("Biopump")
+    explicit Lab(int region = 0) : TaskScene("Biopump", region)
     {
-        pel::ProgressStore::setCurrent(nullptr);
-        pel::ProgressStore::current().setInt(keys::Location, region);
-        keys::resetIndexReports();
-        pel::SceneManager::reset();
-        pel::Time::reset();
-        pel::Scene::setActive(&scene_);
-
         pel::GameObject& task = object("Task");
         manager = &task.addComponent<BiopumpManager>();
         manager->totalTime = 300;
@@ -91,30 +84,6 @@ public:
         restart->timePanel = &object("Air panel");
         manager->restartbutton = &restart->gameObject();
     }
-    ~Lab()
-    {
-        pel::Scene::setActive(nullptr);
-        pel::SceneManager::reset();
-        pel::ProgressStore::setCurrent(nullptr);
-    }
-    Lab(const Lab&) = delete;
-    Lab& operator=(const Lab&) = delete;
-
-    pel::ProgressStore& store() const { return pel::ProgressStore::current(); }
-
-    pel::GameObject& object(std::string name, pel::GameObject* parent = nullptr)
-    {
-        return scene_.createObject(std::move(name), parent);
-    }
-    pel::ui::TextLabel& label(std::string name) { return object(std::move(name)).addComponent<pel::ui::Text>(); }
-    pel::ui::Button& button(const std::string& name)
-    {
-        pel::GameObject& b = object(name);
-        b.addComponent<pel::ui::Image>();
-        object(name + " label", &b).addComponent<pel::ui::Text>();
-        return b.addComponent<pel::ui::Button>();
-    }
-
     // A bottle with its water body at `level` between the bounds (0, 100).
     BottleController& bottle(const std::string& name, bool big, float level, int id = 87)
     {
@@ -151,23 +120,11 @@ public:
             filter->mats.push_back(pel::Asset<pel::Material>(labMaterial("stain " + std::to_string(i)), "stain"));
     }
 
-    void begin()
-    {
-        scene_.begin();
-        frame();
-    }
-    void frame(float dt = 0.02f) { pel::test::runFrame(scene_, dt); }
-    void seconds(double s)
-    {
-        for (int i = 0; i < static_cast<int>(s / 0.02 + 0.5); ++i) frame();
-    }
+    void frame(float dt = 0.02f) { runOne(dt); }
 
     BiopumpManager* manager = nullptr;
     Filter* filter = nullptr;
     restartBioPumpSample* restart = nullptr;
-
-private:
-    pel::Scene scene_;
 };
 
 }
