@@ -92,35 +92,33 @@ struct FftTiming {
     double gpu = 0, wall = 0, difference = 0;
 };
 
-// Times the inverse transform of `fields` textures at once (each starting from the same data; the
-// copies are outside the timer), per field, and the largest relative difference from the reference.
-FftTiming timeFft(game::FastFourierTransform& fft, int fields, const std::shared_ptr<pel::gpu::RenderTexture>& pristine,
-                  const std::vector<Complex>& reference, int transforms)
+// Largest difference from the reference over its largest magnitude.
+double relativeDifference(const std::vector<Complex>& values, const std::vector<Complex>& reference)
 {
-    const int n = fft.size();
-    std::vector<game::FastFourierTransform::TexturePtr> inputs;
-    for (int i = 0; i < fields; ++i)
-        inputs.push_back(game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "input"));
-    auto buffer = game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "buffer");
-
-    FftTiming timing;
-    for (auto& input : inputs) pel::gpu::copyTexture(*pristine, *input);
-    fft.IFFT2DFields(inputs, buffer, false, false);
-    std::vector<Complex> gpu = readComplex(*inputs.back());
-    double magnitude = 0;
-    for (std::size_t i = 0; i < gpu.size(); ++i) {
-        timing.difference = std::max(timing.difference, static_cast<double>(std::abs(gpu[i] - reference[i])));
+    double difference = 0, magnitude = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        difference = std::max(difference, static_cast<double>(std::abs(values[i] - reference[i])));
         magnitude = std::max(magnitude, static_cast<double>(std::abs(reference[i])));
     }
-    if (magnitude > 0) timing.difference /= magnitude;
+    return magnitude > 0 ? difference / magnitude : difference;
+}
 
+// Times `transforms` runs of `run` (which transforms `fields` fields; `refill` restores their data
+// outside the timer) per field, and the largest relative difference of `result` after one run.
+template <class Refill, class Run, class Result>
+FftTiming timeFft(int fields, int transforms, const std::vector<Complex>& reference, Refill refill, Run run, Result result)
+{
+    FftTiming timing;
+    refill();
+    run();
+    timing.difference = relativeDifference(result(), reference);
     std::vector<GpuTimer> timers(static_cast<std::size_t>(transforms));
     glFinish();
     Clock::time_point start = Clock::now();
     for (GpuTimer& timer : timers) {
-        for (auto& input : inputs) pel::gpu::copyTexture(*pristine, *input);
+        refill();
         timer.begin();
-        fft.IFFT2DFields(inputs, buffer, false, false);
+        run();
         timer.end();
     }
     glFinish();
@@ -128,6 +126,42 @@ FftTiming timeFft(game::FastFourierTransform& fft, int fields, const std::shared
     for (const GpuTimer& timer : timers) timing.gpu += timer.seconds();
     timing.gpu /= static_cast<double>(transforms) * fields;
     return timing;
+}
+
+// Inverse transforms of `fields` textures at once through the texture interface.
+FftTiming timeTextureFft(game::FastFourierTransform& fft, int fields, const std::shared_ptr<pel::gpu::RenderTexture>& pristine,
+                         const std::vector<Complex>& reference, int transforms)
+{
+    const int n = fft.size();
+    std::vector<game::FastFourierTransform::TexturePtr> inputs;
+    for (int i = 0; i < fields; ++i)
+        inputs.push_back(game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "input"));
+    auto buffer = game::FastFourierTransform::CreateRenderTexture(n, pel::gpu::TextureFormat::RG32F, false, "buffer");
+    return timeFft(
+        fields, transforms, reference, [&] { for (auto& input : inputs) pel::gpu::copyTexture(*pristine, *input); },
+        [&] { fft.IFFT2DFields(inputs, buffer, false, false); }, [&] { return readComplex(*inputs.back()); });
+}
+
+// Inverse transforms of `fields` fields of a fields buffer, as a wave cascade runs them.
+FftTiming timeBufferFft(game::FastFourierTransform& fft, int fields, const std::vector<Complex>& data,
+                        const std::vector<Complex>& reference, int transforms)
+{
+    const int n = fft.size();
+    auto buffer = game::FastFourierTransform::CreateFieldsBuffer(n, fields, "fields");
+    auto pristine = game::FastFourierTransform::CreateFieldsBuffer(n, fields, "pristine");
+    for (int i = 0; i < fields; ++i)
+        glNamedBufferSubData(pristine->glName(), static_cast<GLintptr>(i * data.size() * sizeof(Complex)),
+                             static_cast<GLsizeiptr>(data.size() * sizeof(Complex)), data.data());
+    return timeFft(
+        fields, transforms, reference,
+        [&] { glCopyNamedBufferSubData(pristine->glName(), buffer->glName(), 0, 0, static_cast<GLsizeiptr>(buffer->sizeBytes())); },
+        [&] { fft.IFFT2DFields(buffer, fields, false, false); },
+        [&] {
+            std::vector<Complex> values(data.size());
+            glGetNamedBufferSubData(buffer->glName(), static_cast<GLintptr>((fields - 1) * data.size() * sizeof(Complex)),
+                                    static_cast<GLsizeiptr>(values.size() * sizeof(Complex)), values.data());
+            return values;
+        });
 }
 
 void fftAgainstFftw(int transforms)
@@ -149,22 +183,26 @@ void fftAgainstFftw(int transforms)
     double fftwTime = fftw.secondsPerTransform(n, data, FFTW_BACKWARD, transforms * 10);
 
     std::printf("FFT: inverse 2D, %d x %d complex floats, %d runs each; GPU times by timer query, per transform\n", n, n, transforms);
-    auto row = [&](const char* label, const FftTiming& t) {
-        std::printf("  %-44s %8.3f ms (%.3f ms wall, with the copies)  %6.1f x FFTW  difference %.1e\n", label, t.gpu * 1e3,
-                    t.wall * 1e3, t.gpu / fftwTime, t.difference);
+    auto row = [&](const std::string& label, const FftTiming& t) {
+        std::printf("  %-62s %7.3f ms (%.3f ms wall)  %5.1f x FFTW  difference %.1e\n", label.c_str(), t.gpu * 1e3, t.wall * 1e3,
+                    t.gpu / fftwTime, t.difference);
     };
+    using Lines = game::FastFourierTransform::Lines;
     fft.path = game::FastFourierTransform::Path::Stages;
-    row("stage path (16 stage dispatches)", timeFft(fft, 1, pristine, reference, transforms));
+    row("stage path, texture (16 stage dispatches)", timeTextureFft(fft, 1, pristine, reference, transforms));
     fft.path = game::FastFourierTransform::Path::Batched;
+    fft.lines = Lines::Registers;
+    row("batched, lines in registers, one field in a buffer", timeBufferFft(fft, 1, data, reference, transforms));
+    row("batched, lines in registers, four fields in a buffer (the game's)", timeBufferFft(fft, 4, data, reference, transforms));
+    row("batched, lines in registers, one texture (copied in and out)", timeTextureFft(fft, 1, pristine, reference, transforms));
+    fft.lines = Lines::SharedMemory;
     for (int radix : {16, 4}) {
         fft.radix = radix;
-        std::string one = "batched path, radix " + std::to_string(radix) + ", one field (2 dispatches)";
-        std::string four = "batched path, radix " + std::to_string(radix) + ", four fields (2 dispatches)";
-        row(one.c_str(), timeFft(fft, 1, pristine, reference, transforms));
-        row(four.c_str(), timeFft(fft, 4, pristine, reference, transforms));
+        row("batched, lines in shared memory, radix " + std::to_string(radix) + ", four fields in a buffer",
+            timeBufferFft(fft, 4, data, reference, transforms));
     }
-    std::printf("  %-44s %8.3f ms\n", "FFTW fftwf, measured plan, one thread", fftwTime * 1e3);
-    std::printf("  (difference: largest difference / largest FFTW magnitude)\n");
+    std::printf("  %-62s %7.3f ms\n", "FFTW fftwf, measured plan, one thread", fftwTime * 1e3);
+    std::printf("  (each batched transform is 2 dispatches; difference: largest difference / largest FFTW magnitude)\n");
 }
 
 struct DispatchCount {
@@ -174,6 +212,58 @@ struct DispatchCount {
         shader.onDispatch = [this](int, int, int, int) { ++count; };
     }
 };
+
+// Where an ocean frame's time goes, kernel by kernel: each dispatch first waits for all work before
+// it, so the time up to the next dispatch is the kernel's own, with the mip chains and the copies
+// issued after it (timed alone below).
+void profileFrame(game::WavesGenerator& generator, pel::Scene& scene, int frames)
+{
+    std::vector<std::pair<std::string, double>> spent;
+    std::string running;
+    Clock::time_point last{};
+    auto account = [&](const std::string& next) {
+        glFinish();
+        Clock::time_point now = Clock::now();
+        if (!running.empty()) {
+            auto it = std::find_if(spent.begin(), spent.end(), [&](const auto& entry) { return entry.first == running; });
+            if (it == spent.end()) it = spent.insert(spent.end(), {running, 0.0});
+            it->second += seconds(now - last);
+        }
+        running = next;
+        last = now;
+    };
+    std::vector<pel::gpu::ComputeShader*> shaders = {generator.fftShader.get(), generator.initialSpectrumShader.get(),
+                                                     generator.timeDependentSpectrumShader.get(), generator.texturesMergerShader.get()};
+    for (pel::gpu::ComputeShader* shader : shaders)
+        shader->onDispatch = [&account, shader](int kernel, int, int, int) { account(shader->kernelName(kernel)); };
+    for (int i = 0; i < frames; ++i) {
+        pel::Time::beginFrame(1.0f / 60.0f);
+        pel::gpu::pollReadbacks();
+        scene.update();
+        account("");
+        scene.endFrame();
+    }
+    for (pel::gpu::ComputeShader* shader : shaders) shader->onDispatch = nullptr;
+
+    double mips = 0, readback = 0;
+    const int repeats = std::max(1, frames / 4);
+    for (int i = 0; i < repeats; ++i) {
+        glFinish();
+        Clock::time_point start = Clock::now();
+        for (const auto& cascade : {generator.cascade0, generator.cascade1, generator.cascade2})
+            for (const auto& texture : {cascade->Displacement(), cascade->Derivatives(), cascade->Turbulence()}) texture->generateMips();
+        glFinish();
+        Clock::time_point middle = Clock::now();
+        pel::gpu::requestReadback(*generator.cascade0->Displacement(), 0, 4, [](const pel::gpu::Readback&) {});
+        glFinish();
+        mips += seconds(middle - start);
+        readback += seconds(Clock::now() - middle);
+    }
+    std::printf("  per kernel, each dispatch waiting for the one before (ms per frame, three cascades):\n");
+    for (const auto& [kernel, time] : spent) std::printf("    %-34s %8.2f ms\n", kernel.c_str(), 1e3 * time / frames);
+    std::printf("    %-34s %8.2f ms (part of the kernel before them)\n", "glGenerateMipmap of the 9 textures", 1e3 * mips / repeats);
+    std::printf("    %-34s %8.2f ms (part of the kernel before it)\n", "readback request", 1e3 * readback / repeats);
+}
 
 void oceanFrame(int frames, bool batched)
 {
@@ -247,9 +337,7 @@ void oceanFrame(int frames, bool batched)
                 pendingMax);
     std::printf("  poll that takes the arrived copies %8.3f ms per frame (worst %.3f ms): no frame waits for the GPU\n",
                 1e3 * poll / frames, 1e3 * worstPoll);
-    for (auto* shader : {generator.fftShader.get(), generator.initialSpectrumShader.get(), generator.timeDependentSpectrumShader.get(),
-                         generator.texturesMergerShader.get()})
-        shader->onDispatch = nullptr;
+    profileFrame(generator, scene, frames);
     scene.endFrame();
     pel::Scene::setActive(nullptr);
 }

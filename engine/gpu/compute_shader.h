@@ -47,6 +47,8 @@ public:
     // The kernel's index; builds its program on first call (needs a context). Throws GpuError naming
     // the shader and kernel when there is no such kernel or it does not compile.
     int findKernel(std::string_view kernelName);
+    // The name of a kernel index that findKernel returned.
+    const std::string& kernelName(int kernel) const { return kernelAt(kernel, "kernelName").name; }
     // The local group size the kernel declares.
     std::array<int, 3> threadGroupSize(int kernel) const;
 

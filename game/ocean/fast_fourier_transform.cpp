@@ -1,11 +1,13 @@
 // The GPU FFT's pass sequences: the lookup table once; then per transform either 2 log N stage
 // dispatches with alternating PingPong, an optional sign pass and an optional normalisation, or the
-// batched rows and columns dispatches with the sign pass and normalisation folded into the columns.
+// batched rows and columns dispatches over a fields buffer with the sign pass and normalisation
+// folded into the columns; and the copies that let either path take textures or a buffer.
 #include "game/ocean/fast_fourier_transform.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gpu/buffer_texture_copy.h"
 #include "engine/gpu/gpu_error.h"
 #include "engine/gpu/property_id.h"
 
@@ -28,12 +30,12 @@ FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::C
 
     const char* properties[PropertyCount] = {"PrecomputeBuffer", "PrecomputedData", "Buffer0", "Buffer1", "Size",
                                              "Step", "PingPong", "Radix", "Inverse", "PermuteOutput", "ScaleOutput",
-                                             "Field0", "Field1", "Field2", "Field3"};
+                                             "Fields"};
     for (std::size_t i = 0; i < ids_.size(); ++i) ids_[i] = pel::gpu::propertyId(properties[i]);
-    const char* kernels[KernelCount] = {"PrecomputeTwiddleFactorsAndInputIndices", "HorizontalStepFFT", "VerticalStepFFT",
-                                        "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale",
-                                        "RowsFFT", "ColumnsFFT"};
-    for (std::size_t i = 0; i < kernels_.size(); ++i) kernels_[i] = fftShader_->findKernel(kernels[i]);
+    const char* kernels[Rows] = {"PrecomputeTwiddleFactorsAndInputIndices", "HorizontalStepFFT", "VerticalStepFFT",
+                                 "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale"};
+    for (int i = 0; i < Rows; ++i) kernels_[static_cast<std::size_t>(i)] = fftShader_->findKernel(kernels[i]);
+    for (int i = Rows; i < KernelCount; ++i) kernels_[static_cast<std::size_t>(i)] = -1;
 
     pel::gpu::TextureDesc desc;
     desc.name = "FFT precomputed data";
@@ -90,6 +92,34 @@ void FastFourierTransform::IFFT2DFields(std::span<const TexturePtr> fields, cons
     for (const TexturePtr& field : fields) IFFT2D(field, buffer, true, scale, permute);
 }
 
+void FastFourierTransform::IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute)
+{
+    const std::size_t fieldBytes = static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * 2 * sizeof(float);
+    if (count < 0 || count > MAX_BATCHED_FIELDS || !fields || static_cast<std::size_t>(count) * fieldBytes > fields->sizeBytes())
+        throw pel::gpu::GpuError("FastFourierTransform: " + std::to_string(count) + " fields of " + std::to_string(size_) + " x " +
+                                 std::to_string(size_) + " asked of buffer '" + (fields ? fields->name() : "none") + "' (" +
+                                 std::to_string(fields ? fields->sizeBytes() : 0) + " bytes; at most " + std::to_string(MAX_BATCHED_FIELDS) + ")");
+    if (batches()) {
+        runBatchedBuffer(fields, count, true, scale, permute);
+        return;
+    }
+    if (!scratchField_) {
+        scratchField_ = CreateRenderTexture(size_, TextureFormat::RG32F, false, "FFT field");
+        scratchBuffer_ = CreateRenderTexture(size_, TextureFormat::RG32F, false, "FFT buffer");
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::size_t offset = static_cast<std::size_t>(i) * fieldBytes;
+        pel::gpu::copyBufferToTexture(*fields, offset, *scratchField_);
+        IFFT2D(scratchField_, scratchBuffer_, true, scale, permute);
+        pel::gpu::copyTextureToBuffer(*scratchField_, *fields, offset);
+    }
+}
+
+FastFourierTransform::BufferPtr FastFourierTransform::CreateFieldsBuffer(int size, int count, std::string name)
+{
+    return pel::gpu::ComputeBuffer::create(size * size * count, static_cast<int>(2 * sizeof(float)), std::move(name));
+}
+
 FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int size, TextureFormat format, bool useMips,
                                                                           std::string name)
 {
@@ -132,19 +162,40 @@ void FastFourierTransform::runStages(int horizontalKernel, int verticalKernel, c
 void FastFourierTransform::runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute)
 {
     if (fields.empty()) return;
+    if (!scratchFields_) scratchFields_ = CreateFieldsBuffer(size_, MAX_BATCHED_FIELDS, "FFT fields");
+    const std::size_t fieldBytes = pel::gpu::floatTextureBytes(*fields[0]);
+    for (std::size_t i = 0; i < fields.size(); ++i) pel::gpu::copyTextureToBuffer(*fields[i], *scratchFields_, i * fieldBytes);
+    runBatchedBuffer(scratchFields_, static_cast<int>(fields.size()), inverse, scale, permute);
+    for (std::size_t i = 0; i < fields.size(); ++i) pel::gpu::copyBufferToTexture(*scratchFields_, i * fieldBytes, *fields[i]);
+}
+
+int FastFourierTransform::batchedKernel(Kernel kernel)
+{
+    int& index = kernels_[static_cast<std::size_t>(kernel)];
+    if (index < 0) {
+        std::string name = kernel == Rows || kernel == RegisterRows ? "RowsFFT" : "ColumnsFFT";
+        if (kernel == RegisterRows || kernel == RegisterColumns) name += std::to_string(size_);
+        index = fftShader_->findKernel(name);
+    }
+    return index;
+}
+
+void FastFourierTransform::runBatchedBuffer(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute)
+{
+    if (count == 0) return;
     pel::gpu::ComputeShader& shader = *fftShader_;
     shader.setInt(ids_[SizeProperty], size_);
     shader.setInt(ids_[RadixProperty], radix);
     shader.setBool(ids_[InverseProperty], inverse);
     shader.setBool(ids_[PermuteOutput], permute);
     shader.setBool(ids_[ScaleOutput], scale);
-    const auto count = static_cast<int>(fields.size());
-    for (int kernel : {kernels_[Rows], kernels_[Columns]}) {
+    const bool registers = inRegisters();
+    for (Kernel pass : {registers ? RegisterRows : Rows, registers ? RegisterColumns : Columns}) {
+        const int kernel = batchedKernel(pass);
         shader.setTexture(kernel, ids_[PrecomputedData], precomputedData_);
-        // Slots past the last field are never touched (z stops short of them) but must be bound.
-        for (int slot = 0; slot < MAX_BATCHED_FIELDS; ++slot)
-            shader.setTexture(kernel, ids_[Field0 + slot], fields[static_cast<std::size_t>(std::min(slot, count - 1))]);
-        shader.dispatch(kernel, size_, 1, count);
+        shader.setBuffer(kernel, ids_[FieldsProperty], fields);
+        // In registers a group is 8 lines; in shared memory a group is one line.
+        shader.dispatch(kernel, registers ? size_ / 8 : size_, 1, count);
     }
 }
 

@@ -1,8 +1,8 @@
-// FastFourierTransform: 2D FFTs of square complex textures (two float channels) on the GPU, with a
+// FastFourierTransform: 2D FFTs of square complex fields (two floats each) on the GPU, with a
 // lookup texture of twiddle factors and butterfly inputs computed once. Two paths: the stage path,
-// one radix-2 stage per dispatch along rows then columns; and the batched path, one dispatch for
-// all rows and one for all columns, each workgroup transforming a whole line in shared memory, up
-// to four textures at once. One instance serves every wave cascade.
+// one radix-2 stage per dispatch along rows then columns on textures; and the batched path, one
+// dispatch for all rows and one for all columns of up to four fields held in a buffer. One instance
+// serves every wave cascade.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/gpu/compute_buffer.h"
 #include "engine/gpu/compute_shader.h"
 #include "engine/gpu/texture.h"
 
@@ -21,15 +22,23 @@ public:
     static constexpr int LOCAL_WORK_GROUPS_Y = 8;
 
     using TexturePtr = std::shared_ptr<pel::gpu::RenderTexture>;
+    using BufferPtr = std::shared_ptr<pel::gpu::ComputeBuffer>;
 
     // The longest line the batched kernels hold in shared memory; larger sizes take the stage path.
     static constexpr int MAX_BATCHED_SIZE = 1024;
+    // The longest line the batched path transforms in registers.
+    static constexpr int MAX_REGISTER_SIZE = 256;
     static constexpr int MAX_BATCHED_FIELDS = 4;
 
     enum class Path { Stages, Batched };
     // Which kernels the transforms run.
     Path path = Path::Stages;
-    // The batched path's stage radix: 16 (fewest passes over shared memory) or 4.
+    // The batched path's line kernels: a line per invocation in registers (the fast choice on a
+    // CPU rasteriser, sizes up to MAX_REGISTER_SIZE; longer lines use shared memory whatever this
+    // says), or a line per workgroup in shared memory.
+    enum class Lines { Registers, SharedMemory };
+    Lines lines = Lines::Registers;
+    // The shared-memory kernels' stage radix: 16 (fewest passes over shared memory) or 4.
     int radix = 16;
 
     // size: N, a power of two of at least 16. Fills the lookup texture (needs a GL context).
@@ -42,11 +51,21 @@ public:
     void IFFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput, bool scale, bool permute);
 
     // Inverse transforms of up to four fields, each in place: one rows and one columns dispatch on
-    // the batched path; on the stage path IFFT2D of each in turn, with buffer as scratch.
+    // the batched path (the textures copied into a buffer and back); on the stage path IFFT2D of
+    // each in turn, with buffer as scratch.
     void IFFT2DFields(std::span<const TexturePtr> fields, const TexturePtr& buffer, bool scale, bool permute);
+    // The same for the first `count` fields of a fields buffer: on the batched path straight on
+    // the buffer; on the stage path each field copied into a texture and back.
+    void IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute);
 
-    // Whether the transforms take the batched path (chosen, and the size fits).
+    // Whether the transforms take the batched path (chosen, and the size fits), and whether its
+    // lines are transformed in registers.
     bool batches() const { return path == Path::Batched && size_ <= MAX_BATCHED_SIZE; }
+    bool inRegisters() const { return lines == Lines::Registers && size_ <= MAX_REGISTER_SIZE; }
+
+    // A buffer of `count` N x N fields of complex values, one after another, row after row: what
+    // the batched kernels transform.
+    static BufferPtr CreateFieldsBuffer(int size, int count, std::string name = {});
 
     // Square storage texture: linear, trilinear, repeat, anisotropic level 6; mips present but
     // never made automatically.
@@ -57,22 +76,32 @@ public:
     const TexturePtr& precomputedData() const { return precomputedData_; }
 
 private:
-    enum Kernel { Precompute, Horizontal, Vertical, HorizontalInverse, VerticalInverse, PermuteKernel, ScaleKernel, Rows, Columns, KernelCount };
+    enum Kernel {
+        Precompute, Horizontal, Vertical, HorizontalInverse, VerticalInverse, PermuteKernel, ScaleKernel,
+        Rows, Columns, RegisterRows, RegisterColumns, KernelCount
+    };
     enum Property {
         PrecomputeBuffer, PrecomputedData, Buffer0, Buffer1, SizeProperty, StepProperty, PingPong,
-        RadixProperty, InverseProperty, PermuteOutput, ScaleOutput, Field0, Field1, Field2, Field3, PropertyCount
+        RadixProperty, InverseProperty, PermuteOutput, ScaleOutput, FieldsProperty, PropertyCount
     };
 
     // The 2 log N butterfly stages, then the copy that leaves the result where it was asked for.
     void runStages(int horizontalKernel, int verticalKernel, const TexturePtr& input, const TexturePtr& buffer, bool outputToInput);
     void dispatchOver(int kernel, const TexturePtr& target);
     void runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute);
+    void runBatchedBuffer(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute);
+    // The batched kernels are built on first use (the register kernels take a while to compile).
+    int batchedKernel(Kernel kernel);
 
     int size_;
     int logSize_;
     std::shared_ptr<pel::gpu::ComputeShader> fftShader_;
     TexturePtr precomputedData_;
     std::array<int, KernelCount> kernels_{};
+    // Scratch made on first need: a fields buffer for textures on the batched path, and a field
+    // and its partner for fields buffers on the stage path.
+    BufferPtr scratchFields_;
+    TexturePtr scratchField_, scratchBuffer_;
     std::array<int, PropertyCount> ids_{};
 };
 

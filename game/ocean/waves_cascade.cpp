@@ -19,9 +19,8 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
       fft_(std::move(fft)),
       gaussianNoise_(std::move(gaussianNoise))
 {
-    const char* names[PropertyCount] = {"Size", "LengthScale", "CutoffLow", "CutoffHigh", "Noise", "H0K",
-                                        "WavesData", "H0", "Time", "Dx_Dz", "Dy_Dxz", "Dyx_Dyz",
-                                        "Dxx_Dzz", "Lambda", "Displacement", "Derivatives", "Turbulence"};
+    const char* names[PropertyCount] = {"Size", "LengthScale", "CutoffLow", "CutoffHigh", "Noise", "H0K", "WavesData", "H0",
+                                        "Time", "Fields", "Lambda", "Displacement", "Derivatives", "Turbulence", "DeltaTime"};
     for (int i = 0; i < PropertyCount; ++i) ids_[static_cast<std::size_t>(i)] = pel::gpu::propertyId(names[i]);
     kernels_[InitialKernel] = initialSpectrumShader_->findKernel("CalculateInitialSpectrum");
     kernels_[ConjugatedKernel] = initialSpectrumShader_->findKernel("CalculateConjugatedSpectrum");
@@ -39,11 +38,7 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
     turbulence_ = create(TextureFormat::RGBA32F, true, "Turbulence");
     paramsBuffer_ = pel::gpu::ComputeBuffer::create(2, static_cast<int>(sizeof(SpectrumSettings)), "Spectrums");
     buffer_ = create(TextureFormat::RG32F, false, "H0K");
-    dxDz_ = create(TextureFormat::RG32F, false, "Dx_Dz");
-    dyDxz_ = create(TextureFormat::RG32F, false, "Dy_Dxz");
-    dyxDyz_ = create(TextureFormat::RG32F, false, "Dyx_Dyz");
-    dxxDzz_ = create(TextureFormat::RG32F, false, "Dxx_Dzz");
-    fields_ = {dxDz_, dyDxz_, dyxDyz_, dxxDzz_};
+    fields_ = FastFourierTransform::CreateFieldsBuffer(size, 4, "Fields");
 }
 
 void WavesCascade::CalculateInitials(WavesSettings& wavesSettings, float lengthScale, float cutoffLow, float cutoffHigh)
@@ -71,24 +66,20 @@ void WavesCascade::CalculateWavesAtTime(float time)
 {
     pel::gpu::ComputeShader& amplitudes = *timeDependentSpectrumShader_;
     const int kernel = kernels_[AmplitudesKernel];
-    amplitudes.setTexture(kernel, ids_[DxDz], dxDz_);
-    amplitudes.setTexture(kernel, ids_[DyDxz], dyDxz_);
-    amplitudes.setTexture(kernel, ids_[DyxDyz], dyxDyz_);
-    amplitudes.setTexture(kernel, ids_[DxxDzz], dxxDzz_);
+    amplitudes.setBuffer(kernel, ids_[Fields], fields_);
     amplitudes.setTexture(kernel, ids_[H0], initialSpectrum_);
     amplitudes.setTexture(kernel, ids_[WavesData], precomputedData_);
     amplitudes.setFloat(ids_[Time], time);
+    amplitudes.setInt(ids_[Size], size_);
     amplitudes.dispatch(kernel, groups(), groups(), 1);
 
-    fft_->IFFT2DFields(fields_, buffer_, false, true);
+    fft_->IFFT2DFields(fields_, 4, false, true);
 
     pel::gpu::ComputeShader& merger = *texturesMergerShader_;
     const int fill = kernels_[FillResultKernel];
-    merger.setFloat("DeltaTime", pel::Time::deltaTime());
-    merger.setTexture(fill, ids_[DxDz], dxDz_);
-    merger.setTexture(fill, ids_[DyDxz], dyDxz_);
-    merger.setTexture(fill, ids_[DyxDyz], dyxDyz_);
-    merger.setTexture(fill, ids_[DxxDzz], dxxDzz_);
+    merger.setFloat(ids_[DeltaTime], pel::Time::deltaTime());
+    merger.setInt(ids_[Size], size_);
+    merger.setBuffer(fill, ids_[Fields], fields_);
     merger.setTexture(fill, ids_[DisplacementProperty], displacement_);
     merger.setTexture(fill, ids_[DerivativesProperty], derivatives_);
     merger.setTexture(fill, ids_[TurbulenceProperty], turbulence_);

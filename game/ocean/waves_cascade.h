@@ -1,6 +1,6 @@
 // WavesCascade: one band of ocean wavelengths on an N x N grid over a tile of lengthScale metres:
 // the initial spectrum from a preset, and each frame the displacement, derivatives and turbulence
-// at a time, through four inverse FFTs of two packed fields each.
+// at a time, through four inverse FFTs of two packed fields each, held in one buffer.
 #pragma once
 
 #include <array>
@@ -44,8 +44,8 @@ public:
 private:
     enum Kernel { InitialKernel, ConjugatedKernel, AmplitudesKernel, FillResultKernel };
     enum Property {
-        Size, LengthScale, CutoffLow, CutoffHigh, Noise, H0K, WavesData, H0, Time, DxDz, DyDxz, DyxDyz, DxxDzz,
-        Lambda, DisplacementProperty, DerivativesProperty, TurbulenceProperty, PropertyCount
+        Size, LengthScale, CutoffLow, CutoffHigh, Noise, H0K, WavesData, H0, Time, Fields,
+        Lambda, DisplacementProperty, DerivativesProperty, TurbulenceProperty, DeltaTime, PropertyCount
     };
 
     int groups() const { return size_ / LOCAL_WORK_GROUPS_X; }
@@ -56,9 +56,9 @@ private:
     std::shared_ptr<pel::gpu::Texture> gaussianNoise_;
     std::shared_ptr<pel::gpu::ComputeBuffer> paramsBuffer_;
     TexturePtr initialSpectrum_, precomputedData_, displacement_, derivatives_, turbulence_;
-    TexturePtr buffer_, dxDz_, dyDxz_, dyxDyz_, dxxDzz_;
-    // The four packed fields in transform order.
-    std::array<TexturePtr, 4> fields_;
+    TexturePtr buffer_;
+    // The four packed fields in transform order: Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz.
+    FastFourierTransform::BufferPtr fields_;
     std::array<int, 4> kernels_{};
     std::array<int, PropertyCount> ids_{};
 };

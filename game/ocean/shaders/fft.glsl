@@ -1,7 +1,9 @@
 // Radix-2 FFT of square complex textures (rg32f: real, imaginary): a lookup table of twiddle factors
 // and butterfly inputs per stage, one kernel dispatch per stage and axis, ping-ponging between
 // Buffer0 and Buffer1, and the sign pass that recentres a spectrum whose zero frequency sits at N/2.
-// Beside them the batched kernels RowsFFT and ColumnsFFT (fft_lines.glsl).
+// Beside them the batched kernels on a buffer of fields: RowsFFT and ColumnsFFT in shared memory for
+// any size up to 1024, and RowsFFT<N> and ColumnsFFT<N> in registers for the sizes 16 to 256. Each
+// includes fft_lines.glsl in its own section, so the stage kernels see no fields buffer.
 #include "complex.glsl"
 
 uniform int Size;
@@ -14,8 +16,6 @@ layout(rgba32f) uniform image2D PrecomputeBuffer;
 layout(rgba32f) uniform image2D PrecomputedData;
 layout(rg32f) uniform image2D Buffer0;
 layout(rg32f) uniform image2D Buffer1;
-
-#include "fft_lines.glsl"
 
 int reverseBits(int value, int bits)
 {
@@ -114,6 +114,7 @@ void main()
 }
 
 #pragma kernel RowsFFT
+#include "fft_lines.glsl"
 layout(local_size_x = 16) in;
 void main()
 {
@@ -121,8 +122,89 @@ void main()
 }
 
 #pragma kernel ColumnsFFT
+#include "fft_lines.glsl"
 layout(local_size_x = 16) in;
 void main()
 {
     transformLine(false);
+}
+
+#pragma kernel RowsFFT16
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT4x4(true);
+}
+
+#pragma kernel ColumnsFFT16
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT4x4(false);
+}
+
+#pragma kernel RowsFFT32
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT8x4(true);
+}
+
+#pragma kernel ColumnsFFT32
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT8x4(false);
+}
+
+#pragma kernel RowsFFT64
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT8x8(true);
+}
+
+#pragma kernel ColumnsFFT64
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT8x8(false);
+}
+
+#pragma kernel RowsFFT128
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT16x8(true);
+}
+
+#pragma kernel ColumnsFFT128
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT16x8(false);
+}
+
+#pragma kernel RowsFFT256
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT16x16(true);
+}
+
+#pragma kernel ColumnsFFT256
+#include "fft_lines.glsl"
+layout(local_size_x = 8) in;
+void main()
+{
+    registerLineFFT16x16(false);
 }

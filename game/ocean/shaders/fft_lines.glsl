@@ -1,8 +1,18 @@
-// The batched FFT's line transform, included in fft.glsl's shared part: one workgroup transforms
-// a whole line (a row or a column) in shared memory with a Stockham transform, so a 2D transform
-// is two dispatches instead of 2 log N. Up to four textures go through at once, the workgroup's z
-// picking the field. Twiddles come from the last stage of the lookup table, which holds
-// exp(-2 pi i m / N) for every m.
+// The batched FFT's line transforms, included in fft.glsl's shared part. The fields are N x N
+// complex values one after another in the Fields buffer, row after row; the workgroup's z picks the
+// field, so a 2D transform of up to four fields is two dispatches (rows, then columns) instead of
+// 2 log N per field. Two kinds of kernel:
+// - in registers (sizes 16 to 256): each invocation transforms a whole line as two unrolled passes
+//   of small DFTs (N = N1 x N2) whose twiddles are compile-time constants, with no shared memory
+//   and no barrier; a group of 8 invocations is 8 lines side by side;
+// - in shared memory (any size up to 1024): a workgroup transforms a line with Stockham stages
+//   of a chosen radix, twiddles from the last stage of the lookup table, which holds
+//   exp(-2 pi i m / N) for every m.
+
+layout(std430) buffer Fields
+{
+    vec2 fields[];
+};
 
 // The longest line the shared memory holds; longer sizes take the stage path.
 const int BATCH_MAX_LINE = 1024;
@@ -19,28 +29,27 @@ uniform bool Inverse;
 uniform bool PermuteOutput;
 uniform bool ScaleOutput;
 
-layout(rg32f) uniform image2D Field0;
-layout(rg32f) uniform image2D Field1;
-layout(rg32f) uniform image2D Field2;
-layout(rg32f) uniform image2D Field3;
-
 // Two halves, each stage reading one and writing the other.
 shared vec2 batchLine[2 * BATCH_MAX_LINE];
 
-vec2 loadField(int field, ivec2 p)
+// Where element e of a line of a field sits in the buffer, and the texel it stands for.
+ivec2 linePoint(bool rows, int line, int e)
 {
-    if (field == 0) return imageLoad(Field0, p).xy;
-    if (field == 1) return imageLoad(Field1, p).xy;
-    if (field == 2) return imageLoad(Field2, p).xy;
-    return imageLoad(Field3, p).xy;
+    return rows ? ivec2(e, line) : ivec2(line, e);
 }
 
-void storeField(int field, ivec2 p, vec2 value)
+int fieldIndex(int field, ivec2 p)
 {
-    if (field == 0) imageStore(Field0, p, vec4(value, 0.0, 0.0));
-    else if (field == 1) imageStore(Field1, p, vec4(value, 0.0, 0.0));
-    else if (field == 2) imageStore(Field2, p, vec4(value, 0.0, 0.0));
-    else imageStore(Field3, p, vec4(value, 0.0, 0.0));
+    return (field * Size + p.y) * Size + p.x;
+}
+
+// exp(sign 2 pi i m / n), sign -1 forward, +1 inverse: with m and n known at compile time the
+// cosine and sine are constants.
+vec2 constantTwiddle(int m, int n)
+{
+    float angle = 2.0 * PI * float(m) / float(n);
+    float s = sin(angle);
+    return vec2(cos(angle), Inverse ? s : -s);
 }
 
 // exp(sign 2 pi i m / N), sign -1 forward, +1 inverse.
@@ -78,27 +87,33 @@ void dft4(inout vec2 v[4])
     dft4(v[0], v[1], v[2], v[3]);
 }
 
+// The 8-point DFT as 2 x 4: pairs, the inner twiddles exp(sign 2 pi i n / 8), two 4-point DFTs
+// and the transpose back into natural order.
+void dft8(inout vec2 v[8])
+{
+    for (int n = 0; n < 4; ++n) {
+        vec2 difference = v[n] - v[n + 4];
+        v[n] += v[n + 4];
+        v[n + 4] = complexMultiply(difference, constantTwiddle(n, 8));
+    }
+    dft4(v[0], v[1], v[2], v[3]);
+    dft4(v[4], v[5], v[6], v[7]);
+    vec2 t[8] = v;
+    for (int k1 = 0; k1 < 2; ++k1)
+        for (int k2 = 0; k2 < 4; ++k2) v[k1 + 2 * k2] = t[4 * k1 + k2];
+}
+
 // The 16-point DFT as 4 x 4: columns, the inner twiddles exp(sign 2 pi i n k / 16), rows, and the
 // transpose back into natural order.
 void dft16(inout vec2 v[16])
 {
     for (int n = 0; n < 4; ++n) dft4(v[n], v[n + 4], v[n + 8], v[n + 12]);
-    float sign = Inverse ? 1.0 : -1.0;
     for (int n = 1; n < 4; ++n)
-        for (int k = 1; k < 4; ++k) {
-            float angle = sign * 2.0 * PI * float(n * k) / 16.0;
-            v[4 * k + n] = complexMultiply(v[4 * k + n], vec2(cos(angle), sin(angle)));
-        }
+        for (int k = 1; k < 4; ++k) v[4 * k + n] = complexMultiply(v[4 * k + n], constantTwiddle(n * k, 16));
     for (int k = 0; k < 4; ++k) dft4(v[4 * k], v[4 * k + 1], v[4 * k + 2], v[4 * k + 3]);
     vec2 t[16] = v;
     for (int k1 = 0; k1 < 4; ++k1)
         for (int k2 = 0; k2 < 4; ++k2) v[k1 + 4 * k2] = t[4 * k1 + k2];
-}
-
-// Where element e of the line sits in the texture.
-ivec2 linePoint(bool rows, int line, int e)
-{
-    return rows ? ivec2(e, line) : ivec2(line, e);
 }
 
 // The store of the last stage: on the column pass with the sign pass and normalisation folded in.
@@ -109,13 +124,13 @@ void batchStore(bool rows, int line, int field, int e, vec2 value)
         if (PermuteOutput && ((p.x + p.y) & 1) == 1) value = -value;
         if (ScaleOutput) value /= float(Size * Size);
     }
-    storeField(field, p, value);
+    fields[fieldIndex(field, p)] = value;
 }
 
-// Element e of a stage's input: the texture on the first stage, else shared memory from `from`.
+// Element e of a stage's input: the field on the first stage, else shared memory from `from`.
 vec2 stageInput(bool first, int from, bool rows, int line, int field, int e)
 {
-    return first ? loadField(field, linePoint(rows, line, e)) : batchLine[from + e];
+    return first ? fields[fieldIndex(field, linePoint(rows, line, e))] : batchLine[from + e];
 }
 
 void stageOutput(bool last, int to, bool rows, int line, int field, int e, vec2 value)
@@ -174,3 +189,33 @@ void transformLine(bool rows)
         span *= radix;
     }
 }
+
+// The transform of one whole line in one invocation, N = N1 x N2: N2 DFTs of N1 points over the
+// elements N2 n1 + n2, the twiddles exp(sign 2 pi i n2 k1 / N), then N1 DFTs of N2 points that give
+// the elements k1 + N1 k2. Every loop unrolls, so the line stays in registers.
+#define REGISTER_LINE_FFT(N1, N2)                                                                     \
+    void registerLineFFT##N1##x##N2(bool rows)                                                        \
+    {                                                                                                 \
+        int line = int(gl_GlobalInvocationID.x);                                                      \
+        int field = int(gl_WorkGroupID.z);                                                            \
+        vec2 partial[N1 * N2];                                                                        \
+        for (int n2 = 0; n2 < N2; ++n2) {                                                             \
+            vec2 v[N1];                                                                               \
+            for (int n1 = 0; n1 < N1; ++n1) v[n1] = fields[fieldIndex(field, linePoint(rows, line, N2 * n1 + n2))]; \
+            dft##N1(v);                                                                               \
+            for (int k1 = 0; k1 < N1; ++k1)                                                           \
+                partial[N1 * n2 + k1] = complexMultiply(v[k1], constantTwiddle(n2 * k1, N1 * N2));    \
+        }                                                                                             \
+        for (int k1 = 0; k1 < N1; ++k1) {                                                             \
+            vec2 v[N2];                                                                               \
+            for (int n2 = 0; n2 < N2; ++n2) v[n2] = partial[N1 * n2 + k1];                            \
+            dft##N2(v);                                                                               \
+            for (int k2 = 0; k2 < N2; ++k2) batchStore(rows, line, field, k1 + N1 * k2, v[k2]);       \
+        }                                                                                             \
+    }
+
+REGISTER_LINE_FFT(4, 4)
+REGISTER_LINE_FFT(8, 4)
+REGISTER_LINE_FFT(8, 8)
+REGISTER_LINE_FFT(16, 8)
+REGISTER_LINE_FFT(16, 16)

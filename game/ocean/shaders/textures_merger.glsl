@@ -1,14 +1,16 @@
-// Unpacks the transformed fields into the cascade's results: displacement, the derivatives the
+// Unpacks the transformed fields (the Fields buffer: Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz one after
+// another) into the cascade's result textures: displacement, the derivatives the
 // material builds normals from, and a turbulence map: the compression 1 - J of the surface, J the
 // Jacobian of the horizontal displacement, held where it peaked and fading over time, so that the
 // material's foam (from all cascades' compressions) lingers behind the crests.
 uniform float Lambda;
 uniform float DeltaTime;
+uniform int Size;
 
-layout(rg32f) uniform image2D Dx_Dz;
-layout(rg32f) uniform image2D Dy_Dxz;
-layout(rg32f) uniform image2D Dyx_Dyz;
-layout(rg32f) uniform image2D Dxx_Dzz;
+layout(std430) buffer Fields
+{
+    vec2 fields[];
+};
 layout(rgba32f) uniform image2D Displacement;
 layout(rgba32f) uniform image2D Derivatives;
 layout(rgba32f) uniform image2D Turbulence;
@@ -21,10 +23,12 @@ layout(local_size_x = 8, local_size_y = 8) in;
 void main()
 {
     ivec2 id = ivec2(gl_GlobalInvocationID.xy);
-    vec2 dxDz = imageLoad(Dx_Dz, id).xy;
-    vec2 dyDxz = imageLoad(Dy_Dxz, id).xy;
-    vec2 dyxDyz = imageLoad(Dyx_Dyz, id).xy;
-    vec2 dxxDzz = imageLoad(Dxx_Dzz, id).xy;
+    int texel = id.y * Size + id.x;
+    int field = Size * Size;
+    vec2 dxDz = fields[texel];
+    vec2 dyDxz = fields[texel + field];
+    vec2 dyxDyz = fields[texel + 2 * field];
+    vec2 dxxDzz = fields[texel + 3 * field];
 
     imageStore(Displacement, id, vec4(Lambda * dxDz.x, dyDxz.x, Lambda * dxDz.y, 0.0));
     // Height slopes, then the diagonal of the displacement's Jacobian minus the identity.

@@ -1,15 +1,18 @@
 // The spectra of the eight fields at a time: h(k, t) from the initial pair, then displacement, slopes
-// and displacement derivatives, two real fields packed into each complex texture (A + i B).
+// and displacement derivatives, two real fields packed into each complex field (A + i B); the four
+// fields lie one after another in the Fields buffer (Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz), row after
+// row, for the FFT to transform in place.
 #include "complex.glsl"
 
 uniform float Time;
+uniform int Size;
 
 layout(rgba32f) uniform image2D H0;
 layout(rgba32f) uniform image2D WavesData;
-layout(rg32f) uniform image2D Dx_Dz;
-layout(rg32f) uniform image2D Dy_Dxz;
-layout(rg32f) uniform image2D Dyx_Dyz;
-layout(rg32f) uniform image2D Dxx_Dzz;
+layout(std430) buffer Fields
+{
+    vec2 fields[];
+};
 
 #pragma kernel CalculateAmplitudes
 layout(local_size_x = 8, local_size_y = 8) in;
@@ -39,8 +42,10 @@ void main()
     vec2 dzz = -h * kz * kz * inverseK;
     vec2 dxz = -h * kx * kz * inverseK;
 
-    imageStore(Dx_Dz, id, vec4(dx + timesI(dz), 0.0, 0.0));
-    imageStore(Dy_Dxz, id, vec4(dy + timesI(dxz), 0.0, 0.0));
-    imageStore(Dyx_Dyz, id, vec4(dyx + timesI(dyz), 0.0, 0.0));
-    imageStore(Dxx_Dzz, id, vec4(dxx + timesI(dzz), 0.0, 0.0));
+    int texel = id.y * Size + id.x;
+    int field = Size * Size;
+    fields[texel] = dx + timesI(dz);
+    fields[texel + field] = dy + timesI(dxz);
+    fields[texel + 2 * field] = dyx + timesI(dyz);
+    fields[texel + 3 * field] = dxx + timesI(dzz);
 }

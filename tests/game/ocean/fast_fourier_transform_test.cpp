@@ -1,11 +1,13 @@
 // The GPU FFT: against FFTW on random data, forward then inverse, a spectral delta becoming a plane
 // wave, and the pass sequence (PingPong, Step, dispatch counts and sizes, where the result lands);
-// the batched path against FFTW and the stage path, several fields at once, and its fallback.
+// the batched path (lines in registers and in shared memory) against FFTW and the stage path, several
+// fields at once in textures or in a fields buffer on either path, and its fallback.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "engine/gpu/gl.h"
 #include "engine/gpu/gpu_error.h"
 #include "game/ocean/fast_fourier_transform.h"
 #include "ocean_gpu.h"
@@ -86,10 +88,7 @@ struct DispatchRecord {
 std::vector<DispatchRecord>& record(pel::gpu::ComputeShader& shader, std::vector<DispatchRecord>& log)
 {
     shader.onDispatch = [&shader, &log](int kernel, int x, int y, int) {
-        std::string name;
-        for (const auto& candidate : shader.kernelNames())
-            if (shader.findKernel(candidate) == kernel) name = candidate;
-        log.push_back({name, x, y, shader.getInt("Step"), shader.getInt("PingPong")});
+        log.push_back({shader.kernelName(kernel), x, y, shader.getInt("Step"), shader.getInt("PingPong")});
     };
     return log;
 }
@@ -148,8 +147,17 @@ TEST_F(OceanFft, BatchedPathMatchesFftwAndTheStagePath)
     test::Fftw fftw;
     ASSERT_TRUE(fftw.available()) << test::Fftw::missing();
     auto shader = test::oceanShader("fft.glsl");
-    // Radix 16: 64 = 16 x 4, 256 = 16 x 16, 1024 = 16 x 16 x 4, 32 = 16 x 2; radix 4: 4^3, 4^4, 4^5, 4 x 4 x 2.
-    for (int n : {32, 64, 256, 1024}) {
+    // In registers: 16 = 4 x 4, 64 = 8 x 8, 128 = 16 x 8, 256 = 16 x 16 (1024 has no register kernel).
+    // In shared memory, radix 16: 64 = 16 x 4, 256 = 16 x 16, 1024 = 16 x 16 x 4, 32 = 16 x 2;
+    // radix 4: 4^3, 4^4, 4^5, 4 x 4 x 2.
+    struct Kernels {
+        FastFourierTransform::Lines lines;
+        int radix;
+    };
+    const Kernels kernels[] = {{FastFourierTransform::Lines::Registers, 16},
+                               {FastFourierTransform::Lines::SharedMemory, 16},
+                               {FastFourierTransform::Lines::SharedMemory, 4}};
+    for (int n : {16, 32, 64, 128, 256, 1024}) {
         FastFourierTransform fft(n, shader);
         auto data = randomComplex(n, static_cast<unsigned>(n));
         for (bool inverse : {false, true}) {
@@ -165,9 +173,11 @@ TEST_F(OceanFft, BatchedPathMatchesFftwAndTheStagePath)
             std::vector<Complex> stages = transform();
             std::vector<Complex> reference = fftw.transform(n, data, inverse ? FFTW_BACKWARD : FFTW_FORWARD);
             fft.path = FastFourierTransform::Path::Batched;
-            for (int radix : {16, 4}) {
-                SCOPED_TRACE("N = " + std::to_string(n) + ", radix " + std::to_string(radix) + (inverse ? ", inverse" : ", forward"));
-                fft.radix = radix;
+            for (const Kernels& k : kernels) {
+                fft.lines = k.lines;
+                fft.radix = k.radix;
+                SCOPED_TRACE("N = " + std::to_string(n) + (fft.inRegisters() ? ", in registers" : ", radix " + std::to_string(k.radix)) +
+                             (inverse ? ", inverse" : ", forward"));
                 std::vector<Complex> batched = transform();
                 EXPECT_LT(test::relativeDifference(batched, reference), 1e-4);
                 EXPECT_LT(test::relativeDifference(batched, stages), 1e-4);
@@ -187,31 +197,79 @@ TEST_F(OceanFft, BatchedFieldsTakeTwoDispatchesAndMatchOneByOneStageTransforms)
     // Sign pass and normalisation folded into the column store, against the stage path's own passes.
     for (bool scale : {false, true}) {
         SCOPED_TRACE(scale ? "scaled" : "unscaled");
-        std::vector<FastFourierTransform::TexturePtr> stageFields, batchedFields;
-        for (const auto& values : data) {
-            stageFields.push_back(test::complexTexture(n, values, "stage"));
-            batchedFields.push_back(test::complexTexture(n, values, "batched"));
-        }
+        std::vector<FastFourierTransform::TexturePtr> stageFields;
+        for (const auto& values : data) stageFields.push_back(test::complexTexture(n, values, "stage"));
         fft.path = FastFourierTransform::Path::Stages;
         fft.IFFT2DFields(stageFields, scratch(n), scale, true);
         fft.path = FastFourierTransform::Path::Batched;
-        int dispatches = 0;
-        shader->onDispatch = [&](int, int x, int y, int z) {
-            ++dispatches;
-            EXPECT_EQ(x, n) << "a workgroup per line";
-            EXPECT_EQ(y, 1);
-            EXPECT_EQ(z, 3);
-        };
-        fft.IFFT2DFields(batchedFields, scratch(n), scale, true);
-        shader->onDispatch = nullptr;
-        EXPECT_EQ(dispatches, 2);
-        for (std::size_t i = 0; i < data.size(); ++i)
-            EXPECT_LT(test::relativeDifference(test::readComplex(*batchedFields[i]), test::readComplex(*stageFields[i])), 1e-4)
-                << "field " << i;
+        for (auto lines : {FastFourierTransform::Lines::Registers, FastFourierTransform::Lines::SharedMemory}) {
+            fft.lines = lines;
+            SCOPED_TRACE(fft.inRegisters() ? "in registers" : "in shared memory");
+            std::vector<FastFourierTransform::TexturePtr> batchedFields;
+            for (const auto& values : data) batchedFields.push_back(test::complexTexture(n, values, "batched"));
+            int dispatches = 0;
+            shader->onDispatch = [&](int, int x, int y, int z) {
+                ++dispatches;
+                EXPECT_EQ(x, fft.inRegisters() ? n / 8 : n) << "a group of 8 lines in registers, a group per line in shared memory";
+                EXPECT_EQ(y, 1);
+                EXPECT_EQ(z, 3);
+            };
+            fft.IFFT2DFields(batchedFields, scratch(n), scale, true);
+            shader->onDispatch = nullptr;
+            EXPECT_EQ(dispatches, 2);
+            for (std::size_t i = 0; i < data.size(); ++i)
+                EXPECT_LT(test::relativeDifference(test::readComplex(*batchedFields[i]), test::readComplex(*stageFields[i])), 1e-4)
+                    << "field " << i;
+        }
     }
 
     std::vector<FastFourierTransform::TexturePtr> tooMany(5, scratch(n));
     EXPECT_THROW(fft.IFFT2DFields(tooMany, scratch(n), false, true), pel::gpu::GpuError);
+}
+
+// The fields of a fields buffer, read back.
+std::vector<std::vector<Complex>> readFields(const pel::gpu::ComputeBuffer& buffer, int n, int count)
+{
+    std::vector<std::vector<Complex>> fields(static_cast<std::size_t>(count), std::vector<Complex>(static_cast<std::size_t>(n * n)));
+    for (int i = 0; i < count; ++i)
+        glGetNamedBufferSubData(buffer.glName(), static_cast<GLintptr>(i) * n * n * static_cast<GLintptr>(sizeof(Complex)),
+                                static_cast<GLsizeiptr>(n) * n * static_cast<GLsizeiptr>(sizeof(Complex)), fields[static_cast<std::size_t>(i)].data());
+    return fields;
+}
+
+TEST_F(OceanFft, FieldsBufferTransformsInPlaceOnEitherPath)
+{
+    const int n = 64, count = 3;
+    FastFourierTransform fft(n, test::oceanShader("fft.glsl"));
+    std::vector<Complex> values;
+    std::vector<FastFourierTransform::TexturePtr> textures;
+    for (int i = 0; i < count; ++i) {
+        auto field = randomComplex(n, 40 + static_cast<unsigned>(i));
+        values.insert(values.end(), field.begin(), field.end());
+        textures.push_back(test::complexTexture(n, field, "texture"));
+    }
+    // The fourth field stays as it was: only `count` fields are transformed.
+    std::vector<Complex> untouched = randomComplex(n, 50);
+    values.insert(values.end(), untouched.begin(), untouched.end());
+    fft.path = FastFourierTransform::Path::Stages;
+    fft.IFFT2DFields(textures, scratch(n), true, true);
+
+    for (auto path : {FastFourierTransform::Path::Stages, FastFourierTransform::Path::Batched}) {
+        fft.path = path;
+        SCOPED_TRACE(fft.batches() ? "batched" : "stages");
+        auto buffer = FastFourierTransform::CreateFieldsBuffer(n, count + 1, "fields");
+        buffer->setData(std::span<const Complex>(values));
+        fft.IFFT2DFields(buffer, count, true, true);
+        auto fields = readFields(*buffer, n, count + 1);
+        for (int i = 0; i < count; ++i)
+            EXPECT_LT(test::relativeDifference(fields[static_cast<std::size_t>(i)], test::readComplex(*textures[static_cast<std::size_t>(i)])), 1e-4)
+                << "field " << i;
+        EXPECT_EQ(fields[static_cast<std::size_t>(count)], untouched);
+    }
+
+    auto small = FastFourierTransform::CreateFieldsBuffer(n, 2, "small");
+    EXPECT_THROW(fft.IFFT2DFields(small, 3, false, true), pel::gpu::GpuError) << "three fields do not fit in a buffer of two";
+    EXPECT_THROW(fft.IFFT2DFields(FastFourierTransform::CreateFieldsBuffer(n, 5), 5, false, true), pel::gpu::GpuError);
 }
 
 TEST_F(OceanFft, BatchedPathLeavesTheResultWhereAskedAndFallsBackForLongLines)
