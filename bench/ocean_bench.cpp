@@ -245,6 +245,7 @@ void profileFrame(game::WavesGenerator& generator, pel::Scene& scene, int frames
     }
     for (pel::gpu::ComputeShader* shader : shaders) shader->onDispatch = nullptr;
 
+    // For comparison: the driver's own mip generation of the same nine chains.
     double mips = 0, readback = 0;
     const int repeats = std::max(1, frames / 4);
     for (int i = 0; i < repeats; ++i) {
@@ -261,8 +262,8 @@ void profileFrame(game::WavesGenerator& generator, pel::Scene& scene, int frames
     }
     std::printf("  per kernel, each dispatch waiting for the one before (ms per frame, three cascades):\n");
     for (const auto& [kernel, time] : spent) std::printf("    %-34s %8.2f ms\n", kernel.c_str(), 1e3 * time / frames);
-    std::printf("    %-34s %8.2f ms (part of the kernel before them)\n", "glGenerateMipmap of the 9 textures", 1e3 * mips / repeats);
-    std::printf("    %-34s %8.2f ms (part of the kernel before it)\n", "readback request", 1e3 * readback / repeats);
+    std::printf("    %-34s %8.2f ms (part of the last kernel)\n", "readback request", 1e3 * readback / repeats);
+    std::printf("  (glGenerateMipmap of the nine chains instead of the mip kernels: %.2f ms)\n", 1e3 * mips / repeats);
 }
 
 void oceanFrame(int frames, bool batched)
@@ -328,11 +329,10 @@ void oceanFrame(int frames, bool batched)
     std::printf("  GPU time per frame (timer query)   %8.2f ms\n", 1e3 * gpuTime / frames);
     std::printf("  CPU time to issue it               %8.2f ms (worst %.2f ms)\n", 1e3 * issue / frames, 1e3 * worstIssue);
     if (batched)
-        std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, rows, columns, merge) = 12), plus 9 mip chains\n",
+        std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, rows, columns, merge with mips, mips) = 15)\n",
                     static_cast<double>(dispatches.count) / frames);
     else
-        std::printf("  compute dispatches per frame       %8.1f (3 x (1 + 4 x 17 + 1) = 210), plus 9 mip chains\n",
-                    static_cast<double>(dispatches.count) / frames);
+        std::printf("  compute dispatches per frame       %8.1f (3 x (1 + 4 x 17 + 2) = 213)\n", static_cast<double>(dispatches.count) / frames);
     std::printf("  readbacks in flight at most        %8d (one requested per frame, each arriving at a later frame's poll)\n",
                 pendingMax);
     std::printf("  poll that takes the arrived copies %8.3f ms per frame (worst %.3f ms): no frame waits for the GPU\n",

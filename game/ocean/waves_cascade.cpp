@@ -2,6 +2,9 @@
 // into the result textures and their mip chains.
 #include "game/ocean/waves_cascade.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/time.h"
 #include "engine/gpu/property_id.h"
 
@@ -20,12 +23,17 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
       gaussianNoise_(std::move(gaussianNoise))
 {
     const char* names[PropertyCount] = {"Size", "LengthScale", "CutoffLow", "CutoffHigh", "Noise", "H0K", "WavesData", "H0",
-                                        "Time", "Fields", "Lambda", "Displacement", "Derivatives", "Turbulence", "DeltaTime"};
+                                        "Time", "Fields", "Lambda", "Displacement", "Derivatives", "Turbulence", "DeltaTime",
+                                        "SourceSize", "Levels"};
     for (int i = 0; i < PropertyCount; ++i) ids_[static_cast<std::size_t>(i)] = pel::gpu::propertyId(names[i]);
     kernels_[InitialKernel] = initialSpectrumShader_->findKernel("CalculateInitialSpectrum");
     kernels_[ConjugatedKernel] = initialSpectrumShader_->findKernel("CalculateConjugatedSpectrum");
     kernels_[AmplitudesKernel] = timeDependentSpectrumShader_->findKernel("CalculateAmplitudes");
     kernels_[FillResultKernel] = texturesMergerShader_->findKernel("FillResultTextures");
+    kernels_[ReduceMipsKernel] = texturesMergerShader_->findKernel("ReduceMips");
+    const char* results[3] = {"Displacement", "Derivatives", "Turbulence"};
+    for (std::size_t t = 0; t < 3; ++t)
+        for (std::size_t k = 0; k < 4; ++k) mipIds_[t][k] = pel::gpu::propertyId(std::string(results[t]) + "Mip" + std::to_string(k + 1));
 
     auto create = [size](TextureFormat format, bool mips, const char* name) {
         return FastFourierTransform::CreateRenderTexture(size, format, mips, name);
@@ -80,15 +88,28 @@ void WavesCascade::CalculateWavesAtTime(float time)
     merger.setFloat(ids_[DeltaTime], pel::Time::deltaTime());
     merger.setInt(ids_[Size], size_);
     merger.setBuffer(fill, ids_[Fields], fields_);
-    merger.setTexture(fill, ids_[DisplacementProperty], displacement_);
-    merger.setTexture(fill, ids_[DerivativesProperty], derivatives_);
-    merger.setTexture(fill, ids_[TurbulenceProperty], turbulence_);
     merger.setFloat(ids_[Lambda], lambda);
-    merger.dispatch(fill, groups(), groups(), 1);
+    // The merge fills level 0 and the four levels below it; each mip pass four more.
+    reduceFrom(fill, 0);
+    const int last = displacement_->mipCount() - 1;
+    for (int level = 4; level < last; level += 4) reduceFrom(kernels_[ReduceMipsKernel], level);
+}
 
-    displacement_->generateMips();
-    derivatives_->generateMips();
-    turbulence_->generateMips();
+void WavesCascade::reduceFrom(int kernel, int level)
+{
+    pel::gpu::ComputeShader& merger = *texturesMergerShader_;
+    const int last = displacement_->mipCount() - 1;
+    const TexturePtr* results[3] = {&displacement_, &derivatives_, &turbulence_};
+    for (std::size_t t = 0; t < 3; ++t) {
+        merger.setTexture(kernel, ids_[static_cast<std::size_t>(DisplacementProperty) + t], *results[t], level);
+        for (std::size_t k = 0; k < 4; ++k) merger.setTexture(kernel, mipIds_[t][k], *results[t], std::min(level + 1 + static_cast<int>(k), last));
+    }
+    const int levels = std::min(4, last - level);
+    const int sourceSize = size_ >> level;
+    const int blocks = (sourceSize >> levels) * (sourceSize >> levels);
+    merger.setInt(ids_[SourceSize], sourceSize);
+    merger.setInt(ids_[Levels], levels);
+    merger.dispatch(kernel, (blocks + 7) / 8, 1, 1);
 }
 
 void WavesCascade::Dispose()

@@ -1,6 +1,7 @@
 // WavesCascade: one band of ocean wavelengths on an N x N grid over a tile of lengthScale metres:
 // the initial spectrum from a preset, and each frame the displacement, derivatives and turbulence
-// at a time, through four inverse FFTs of two packed fields each, held in one buffer.
+// at a time, through four inverse FFTs of two packed fields each, held in one buffer, and the merge
+// into the result textures with their mip chains.
 #pragma once
 
 #include <array>
@@ -42,13 +43,16 @@ public:
     float lambda = 0;
 
 private:
-    enum Kernel { InitialKernel, ConjugatedKernel, AmplitudesKernel, FillResultKernel };
+    enum Kernel { InitialKernel, ConjugatedKernel, AmplitudesKernel, FillResultKernel, ReduceMipsKernel, KernelCount };
     enum Property {
         Size, LengthScale, CutoffLow, CutoffHigh, Noise, H0K, WavesData, H0, Time, Fields,
-        Lambda, DisplacementProperty, DerivativesProperty, TurbulenceProperty, DeltaTime, PropertyCount
+        Lambda, DisplacementProperty, DerivativesProperty, TurbulenceProperty, DeltaTime, SourceSize, Levels, PropertyCount
     };
 
     int groups() const { return size_ / LOCAL_WORK_GROUPS_X; }
+    // Binds the result textures at `level` for a merge or mip pass, and the four levels below it
+    // (the chain's last where it ends sooner); dispatches the pass over the level's blocks.
+    void reduceFrom(int kernel, int level);
 
     int size_;
     ShaderPtr initialSpectrumShader_, timeDependentSpectrumShader_, texturesMergerShader_;
@@ -59,8 +63,10 @@ private:
     TexturePtr buffer_;
     // The four packed fields in transform order: Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz.
     FastFourierTransform::BufferPtr fields_;
-    std::array<int, 4> kernels_{};
+    std::array<int, KernelCount> kernels_{};
     std::array<int, PropertyCount> ids_{};
+    // DisplacementMip1 to 4, DerivativesMip1 to 4, TurbulenceMip1 to 4.
+    std::array<std::array<int, 4>, 3> mipIds_{};
 };
 
 }

@@ -1,6 +1,7 @@
 // One wave cascade on the GPU: the height variance equals the spectrum's energy (deep and shallow
 // water, several spreads), a single wave runs along its wave vector and a positive lambda sharpens
-// its crest, a repeated time gives the same surface, and both FFT paths give the same surface.
+// its crest, a repeated time gives the same surface, both FFT paths give the same surface, and the
+// result textures' mip chains are the box averages of their first level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -228,6 +229,44 @@ TEST_F(OceanCascade, BothFftPathsGiveTheSameDisplacementAndDerivatives)
         }
         EXPECT_GT(largest, 0.0);
         EXPECT_LT(difference, 1e-4 * largest) << (field == 0 ? "displacement" : "derivatives");
+    }
+}
+
+
+TEST_F(OceanCascade, MipChainsAreTheBoxAveragesOfTheFilledLevel)
+{
+    // 16: the merge alone makes the four levels below 16 x 16; 64: a mip pass makes the last two
+    // from 4 x 4 blocks; 256: a mip pass makes four more from one 16 x 16 block.
+    for (int n : {16, 64, 256}) {
+        Cascade c(n, [](int x, int y) { return pel::Vec2(std::sin(x * 0.9f + y), std::cos(y * 1.7f - x)); });
+        WavesSettings s = preset(1000, 0.7f, 0.2f, 20);
+        c.cascade->CalculateInitials(s, 40, 0.0001f, 9999);
+        c.cascade->CalculateWavesAtTime(1.5f);
+        for (const auto& texture : {c.cascade->Displacement(), c.cascade->Derivatives(), c.cascade->Turbulence()}) {
+            SCOPED_TRACE("N = " + std::to_string(n) + ", " + texture->name());
+            ASSERT_EQ(texture->mipCount(), static_cast<int>(std::log2(n)) + 1);
+            std::vector<float> expected = pel::gpu::test::readBack(*texture, 0, 4).data;
+            double largest = 0;
+            for (float v : expected) largest = std::max(largest, std::abs(static_cast<double>(v)));
+            ASSERT_GT(largest, 0.0);
+            for (int level = 1, width = n / 2; level < texture->mipCount(); ++level, width /= 2) {
+                std::vector<float> coarser(static_cast<std::size_t>(width * width * 4));
+                for (int y = 0; y < width; ++y)
+                    for (int x = 0; x < width; ++x)
+                        for (int channel = 0; channel < 4; ++channel) {
+                            auto at = [&](int fx, int fy) { return expected[static_cast<std::size_t>((fy * 2 * width + fx) * 4 + channel)]; };
+                            coarser[static_cast<std::size_t>((y * width + x) * 4 + channel)] =
+                                0.25f * (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1));
+                        }
+                std::vector<float> mip = pel::gpu::test::readBack(*texture, level, 4).data;
+                ASSERT_EQ(mip.size(), coarser.size()) << "level " << level;
+                double difference = 0;
+                for (std::size_t i = 0; i < mip.size(); ++i)
+                    difference = std::max(difference, std::abs(static_cast<double>(mip[i] - coarser[i])));
+                EXPECT_LT(difference, 1e-5 * largest) << "level " << level;
+                expected = std::move(coarser);
+            }
+        }
     }
 }
 
