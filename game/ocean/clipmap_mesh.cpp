@@ -1,12 +1,17 @@
-// Clipmap grids: planes with seams, and the unions that make the ring, the trim and the skirt.
+// Clipmap grids: planes with seams, and the unions that make the ring (whole, or as blocks at full
+// or half density), the trim and the skirt.
 #include "game/ocean/clipmap_mesh.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace game {
 namespace {
 
 constexpr std::size_t kShortIndexLimit = 65536;
+
+// A ring's index width follows its full (2k + 1)^2 square.
+bool ringNeedsWideIndices(int k) { return static_cast<std::size_t>(2 * k + 1) * static_cast<std::size_t>(2 * k + 1) >= kShortIndexLimit; }
 
 }
 
@@ -85,17 +90,23 @@ ClipmapMeshData CreateRingMesh(int k, float lengthScale)
 {
     ClipmapMeshData mesh;
     mesh.name = "Clipmap ring";
-    mesh.wideIndices = static_cast<std::size_t>(2 * k + 1) * static_cast<std::size_t>(2 * k + 1) >= kShortIndexLimit;
+    mesh.wideIndices = ringNeedsWideIndices(k);
     for (const RingSide& side : ringSides(k))
         appendMesh(mesh, CreatePlaneMesh(side.width, side.height, lengthScale, side.seams, 0),
                    pel::Vec3(static_cast<float>(side.x) * lengthScale, 0, static_cast<float>(side.z) * lengthScale));
     return mesh;
 }
 
-std::vector<ClipmapMeshData> CreateRingBlocks(int k, float lengthScale)
+namespace {
+
+// One of a ring's twelve blocks: width x height cells at (x, z) of the ring, with its seams.
+struct RingBlock {
+    int x, z, width, height, seams;
+};
+
+std::vector<RingBlock> ringBlocks(int k)
 {
-    bool wide = static_cast<std::size_t>(2 * k + 1) * static_cast<std::size_t>(2 * k + 1) >= kShortIndexLimit;
-    std::vector<ClipmapMeshData> blocks;
+    std::vector<RingBlock> blocks;
     for (const RingSide& side : ringSides(k)) {
         int offset = 0;
         for (int length : partLengths(side.alongX ? side.width : side.height, side.parts)) {
@@ -110,17 +121,95 @@ std::vector<ClipmapMeshData> CreateRingBlocks(int k, float lengthScale)
                 if (!first) seams &= ~Seams::Bottom;
                 if (!last) seams &= ~Seams::Top;
             }
-            int width = side.alongX ? length : side.width, height = side.alongX ? side.height : length;
-            int x = side.x + (side.alongX ? offset : 0), z = side.z + (side.alongX ? 0 : offset);
-            ClipmapMeshData block;
-            block.name = "Clipmap ring block";
-            block.wideIndices = wide;
-            appendMesh(block, CreatePlaneMesh(width, height, lengthScale, seams, 0),
-                       pel::Vec3(static_cast<float>(x) * lengthScale, 0, static_cast<float>(z) * lengthScale));
-            blocks.push_back(std::move(block));
+            blocks.push_back({side.x + (side.alongX ? offset : 0), side.z + (side.alongX ? 0 : offset), side.alongX ? length : side.width,
+                              side.alongX ? side.height : length, seams});
             offset += length;
         }
     }
+    return blocks;
+}
+
+// Appends triangle (a, b, c) wound as the planes' triangles are (clockwise seen from above).
+void addTriangle(ClipmapMeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    pel::Vec3 p = mesh.vertices[a], q = mesh.vertices[b], r = mesh.vertices[c];
+    bool turned = (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x) > 0;
+    mesh.indices.insert(mesh.indices.end(), {a, turned ? c : b, turned ? b : c});
+}
+
+// A block of the half-density ring: vertices two cells apart, except on the edges it shares with
+// the ring's hole, which keep one vertex per cell so that they meet the finer level and the trim
+// vertex for vertex; each cell on such an edge is a fan from its midpoint.
+ClipmapMeshData sparseBlock(const RingBlock& block, int k, float lengthScale)
+{
+    const int low = (k - 1) / 2, high = low + k + 1;  // the hole, in cells of the ring
+    ClipmapMeshData mesh;
+    mesh.name = "Clipmap sparse ring block";
+    mesh.wideIndices = ringNeedsWideIndices(k);
+    const int columns = block.width / 2 + 1, rows = block.height / 2 + 1;
+    auto at = [lengthScale](int x, int z) { return pel::Vec3(static_cast<float>(x) * lengthScale, 0, static_cast<float>(z) * lengthScale); };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) mesh.vertices.push_back(at(block.x + 2 * column, block.z + 2 * row));
+    auto corner = [columns](int column, int row) { return static_cast<std::uint32_t>(row * columns + column); };
+
+    for (int row = 0; row + 1 < rows; ++row) {
+        for (int column = 0; column + 1 < columns; ++column) {
+            int x = block.x + 2 * column, z = block.z + 2 * row;
+            std::uint32_t c00 = corner(column, row), c10 = corner(column + 1, row), c01 = corner(column, row + 1), c11 = corner(column + 1, row + 1);
+            bool acrossX = x >= low && x + 2 <= high, acrossZ = z >= low && z + 2 <= high;
+            // The cell's edge on the hole, as (its two ends, the opposite two, the midpoint).
+            struct Edge {
+                std::uint32_t e0, e1, o0, o1;
+                pel::Vec3 mid;
+            };
+            std::optional<Edge> edge;
+            if (acrossX && z + 2 == low) edge = Edge{c01, c11, c00, c10, at(x + 1, z + 2)};
+            else if (acrossX && z == high) edge = Edge{c00, c10, c01, c11, at(x + 1, z)};
+            else if (acrossZ && x + 2 == low) edge = Edge{c10, c11, c00, c01, at(x + 2, z + 1)};
+            else if (acrossZ && x == high) edge = Edge{c00, c01, c10, c11, at(x, z + 1)};
+            // Outside the hole a cell touches at most one of its sides.
+            if (!edge) {
+                if ((row + column) % 2 == 0) {
+                    addTriangle(mesh, c00, c01, c11);
+                    addTriangle(mesh, c00, c11, c10);
+                } else {
+                    addTriangle(mesh, c00, c01, c10);
+                    addTriangle(mesh, c10, c01, c11);
+                }
+                continue;
+            }
+            const Edge& e = *edge;
+            auto m = static_cast<std::uint32_t>(mesh.vertices.size());
+            mesh.vertices.push_back(e.mid);
+            addTriangle(mesh, e.o0, e.e0, m);
+            addTriangle(mesh, e.o0, m, e.o1);
+            addTriangle(mesh, e.o1, m, e.e1);
+        }
+    }
+    mesh.normals.assign(mesh.vertices.size(), pel::Vec3(0, 1, 0));
+    return mesh;
+}
+
+}
+
+std::vector<ClipmapMeshData> CreateRingBlocks(int k, float lengthScale)
+{
+    std::vector<ClipmapMeshData> blocks;
+    for (const RingBlock& b : ringBlocks(k)) {
+        ClipmapMeshData block;
+        block.name = "Clipmap ring block";
+        block.wideIndices = ringNeedsWideIndices(k);
+        appendMesh(block, CreatePlaneMesh(b.width, b.height, lengthScale, b.seams, 0),
+                   pel::Vec3(static_cast<float>(b.x) * lengthScale, 0, static_cast<float>(b.z) * lengthScale));
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+std::vector<ClipmapMeshData> CreateSparseRingBlocks(int k, float lengthScale)
+{
+    std::vector<ClipmapMeshData> blocks;
+    for (const RingBlock& b : ringBlocks(k)) blocks.push_back(sparseBlock(b, k, lengthScale));
     return blocks;
 }
 

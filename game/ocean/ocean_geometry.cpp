@@ -57,10 +57,11 @@ void OceanGeometry::lateUpdate()
     if (!materials[0]) return;
     keepInRange();
     if (rings.count() != clipLevels || trims.count() != rings.count() || previousVertexDensity != DrawnVertexDensity() ||
-        !approximately(previousSkirtSize, skirtSize)) {
+        !approximately(previousSkirtSize, skirtSize) || previousHalfDensityFarLevels != halfDensityFarLevels) {
         InstantiateMeshes();
         previousVertexDensity = DrawnVertexDensity();
         previousSkirtSize = skirtSize;
+        previousHalfDensityFarLevels = halfDensityFarLevels;
     }
     UpdatePositions();
     UpdateMaterials();
@@ -80,11 +81,20 @@ void OceanGeometry::InstantiateMeshes()
     const int k = GridSize();
     const std::shared_ptr<pel::Material>& far = materials.back();
     center = InstantiateElement("Center", toMesh(CreatePlaneMesh(2 * k, 2 * k, 1, Seams::All, 0)), far);
-    std::vector<std::shared_ptr<pel::Mesh>> ringBlocks;
-    for (const ClipmapMeshData& block : CreateRingBlocks(k, 1)) ringBlocks.push_back(toMesh(block));
+    auto meshes = [](const std::vector<ClipmapMeshData>& blocks) {
+        std::vector<std::shared_ptr<pel::Mesh>> list;
+        for (const ClipmapMeshData& block : blocks) list.push_back(toMesh(block));
+        return list;
+    };
+    std::vector<std::shared_ptr<pel::Mesh>> ringBlocks = meshes(CreateRingBlocks(k, 1)), sparseBlocks;
+    if (halfDensityFarLevels && clipLevels > kFirstHalfDensityRing) sparseBlocks = meshes(CreateSparseRingBlocks(k, 1));
     auto trim = toMesh(CreateTrimMesh(k, 1));
+    // Marks the trim's vertices for the ocean material, which blends a trim wholly onto the grid of
+    // its ring (see ocean.glsl).
+    trim->setUvs(std::vector<pel::Vec2>(static_cast<std::size_t>(trim->vertexCount()), pel::Vec2(1, 0)));
     for (int i = 0; i < clipLevels; ++i) {
-        rings.push_back(InstantiateRing("Ring " + std::to_string(i), ringBlocks, far));
+        bool sparse = halfDensityFarLevels && i >= kFirstHalfDensityRing;
+        rings.push_back(InstantiateRing("Ring " + std::to_string(i), sparse ? sparseBlocks : ringBlocks, far));
         trims.push_back(InstantiateElement("Trim " + std::to_string(i), trim, far));
     }
     skirt = InstantiateElement("Skirt", toMesh(CreateSkirtMesh(k, skirtSize)), far);
@@ -211,6 +221,8 @@ void OceanGeometry::UpdateMaterials()
     float midExtent = clipmap::VariantExtent(1, active, settings());
     pel::Vec3 viewer = viewerPosition();
     float centreCell = clipmap::ClipLevelScale(-1, active, settings());
+    // The level whose ring is the first at half density; past every active one when none is.
+    float firstSparse = halfDensityFarLevels && kFirstHalfDensityRing < active ? static_cast<float>(kFirstHalfDensityRing) : 1e6f;
     for (auto& material : materials) {
         material->setFloat("_CloseExtent", closeExtent);
         material->setFloat("_MidExtent", midExtent);
@@ -218,6 +230,8 @@ void OceanGeometry::UpdateMaterials()
         material->setFloat("_ClipmapGridSize", static_cast<float>(GridSize()));
         material->setFloat("_ClipmapCentreCell", centreCell);
         material->setFloat("_MorphBand", std::max(1.0f, static_cast<float>(GridSize()) / 10));
+        material->setFloat("_ClipmapActiveLevels", static_cast<float>(active));
+        material->setFloat("_ClipmapFirstSparse", firstSparse);
     }
 }
 
@@ -290,7 +304,8 @@ void OceanGeometry::reflect(pel::Reflector<OceanGeometry>& r)
         .field("lengthScale", &OceanGeometry::lengthScale)
         .field("vertexDensity", &OceanGeometry::vertexDensity)
         .field("clipLevels", &OceanGeometry::clipLevels)
-        .field("skirtSize", &OceanGeometry::skirtSize);
+        .field("skirtSize", &OceanGeometry::skirtSize)
+        .field("halfDensityFarLevels", &OceanGeometry::halfDensityFarLevels);
 }
 
 PELAGORA_COMPONENT(OceanGeometry);

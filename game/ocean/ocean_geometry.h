@@ -1,6 +1,6 @@
 // OceanGeometry: the clipmap ocean surface around the viewer: a fine centre grid, rings whose cells
 // double level by level, one-cell trims between them and a skirt out to the horizon. It builds the
-// pieces (a ring as twelve blocks, each culled on its own), binds the three cascades' textures to the
+// pieces (a ring as twelve blocks, each culled on its own; far rings at half density), binds the three cascades' textures to the
 // ocean material and keeps close, middle and far variants of it; each frame it re-places the pieces
 // around the viewer, assigns the variants and widens the pieces' culling boxes by the waves' reach.
 #pragma once
@@ -47,6 +47,8 @@ public:
     int vertexDensity = 30;
     int clipLevels = 8;
     float skirtSize = 50;
+    // Rings from the fourth on drawn at half density (a vertex every two of their cells).
+    bool halfDensityFarLevels = false;
     pel::List<Element> rings;
     pel::List<Element> trims;
     Element center;
@@ -54,7 +56,11 @@ public:
     std::array<pel::Quat, 4> trimRotations{};
     int previousVertexDensity = 0;
     float previousSkirtSize = 0;
+    bool previousHalfDensityFarLevels = false;
     std::array<std::shared_ptr<pel::Material>, 3> materials;
+
+    // The rings before this one keep the full density when halfDensityFarLevels is on.
+    static constexpr int kFirstHalfDensityRing = 3;
 
     void start() override;
     // After the updates, so the pieces follow where the viewer ended up this frame.

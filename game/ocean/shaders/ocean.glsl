@@ -10,9 +10,12 @@
 // geometry each frame), so the seams between variants do not show. The sun's glint widens by the
 // variance of the normals within the pixel (specular anti-aliasing), so distant water shows a broad
 // sun path rather than sparkles.
-// The vertex displacement is filtered to the clipmap level's cell size (a mip matched to it), and
-// over each level's outer band the vertices blend toward the coarser level's surface (geomorphing),
-// so that nothing pops when a level moves on by a cell.
+// The vertex displacement is filtered to the clipmap level's vertex spacing (a mip matched to it),
+// and over each level's outer band the vertices blend toward the surface of the next level's grid
+// (geomorphing), so that nothing pops when a level moves on by a cell. The far rings may be drawn
+// at half density (a vertex every two cells): the level inside such a ring blends toward its
+// sparser grid, and the trim and the ring's own vertices along its hole lie on that grid outright,
+// so that the surface keeps no vertex that a neighbour's edge passes by.
 #pragma keywords CLOSE MID
 #include "engine.glsl"
 
@@ -45,6 +48,10 @@ uniform float _ClipmapGridSize = 121.0;
 uniform float _ClipmapCentreCell = 0.0;
 // Cells of a level's outer band over which its vertices blend toward the coarser level.
 uniform float _MorphBand = 12.0;
+// The number of levels drawn (rings; the centre is level -1, the skirt lies beyond the last) and the
+// first whose ring has a vertex every two cells (past the last when none has).
+uniform float _ClipmapActiveLevels = 8.0;
+uniform float _ClipmapFirstSparse = 1.0e6;
 
 uniform float LengthScale0 = 250.0;
 uniform float LengthScale1 = 17.0;
@@ -85,11 +92,22 @@ float squareDistance(vec2 xz)
     return max(d.x, d.y);
 }
 
-// A level's cell size where the point lies, growing smoothly with the distance: a level's inner
-// edge lies about (k - 1) / 2 of its cells from the viewer, its outer edge k - 1.
+// The cell size of a level's ring (level -1: the centre), and the spacing of its vertices.
+float levelCell(float level) { return _ClipmapCentreCell * exp2(level + 1.0); }
+float levelSpacing(float level) { return levelCell(level) * (level >= _ClipmapFirstSparse ? 2.0 : 1.0); }
+
+// The levels' vertex spacing where the point lies, growing smoothly with the distance: a level's
+// inner edge lies about (k - 1) / 2 of its cells from the viewer, its outer edge k - 1; from the
+// outer band of the last full-density level on, twice that, for the half-density rings beyond.
 float cellSizeAt(vec2 xz)
 {
-    return max(_ClipmapCentreCell, squareDistance(xz) / (0.5 * (_ClipmapGridSize - 1.0)));
+    float distance = squareDistance(xz);
+    float cell = max(_ClipmapCentreCell, distance / (0.5 * (_ClipmapGridSize - 1.0)));
+    if (_ClipmapFirstSparse < _ClipmapActiveLevels) {
+        float lastDense = levelCell(_ClipmapFirstSparse - 1.0);
+        cell *= 1.0 + clamp((distance / lastDense - (_ClipmapGridSize - 1.0 - _MorphBand)) / _MorphBand, 0.0, 1.0);
+    }
+    return cell;
 }
 
 // The mip whose texels are as large as the cells, so no wave shorter than two cells aliases.
@@ -108,6 +126,51 @@ vec3 displacementAt(vec2 xz)
            textureLod(_Displacement_c2, xz / LengthScale2, displacementLod(_Displacement_c2, LengthScale2, cell)).xyz * vDetail.y;
 }
 
+// The displacement at xz as a grid of the given spacing (aligned to the world's origin) draws it:
+// interpolated from the grid's vertices around the point, or the point's own on a vertex. The point
+// lies on the grid's half or quarter points (it is a vertex of a finer grid), so its place in the
+// cell is rounded to quarters, and every piece that shares the point finds the same samples.
+vec3 gridDisplacement(vec2 xz, float spacing)
+{
+    vec2 quarters = floor(xz / spacing * 4.0 + 0.5);
+    vec2 cell = floor(quarters * 0.25);
+    vec2 f = (quarters - cell * 4.0) * 0.25;
+    if (f == vec2(0.0)) return displacementAt(xz);
+    vec2 low = cell * spacing, high = low + spacing;
+    if (f.y == 0.0) return mix(displacementAt(low), displacementAt(vec2(high.x, low.y)), f.x);
+    if (f.x == 0.0) return mix(displacementAt(low), displacementAt(vec2(low.x, high.y)), f.y);
+    return mix(mix(displacementAt(low), displacementAt(vec2(high.x, low.y)), f.x),
+               mix(displacementAt(vec2(low.x, high.y)), displacementAt(high), f.x), f.y);
+}
+
+// The displacement of this vertex, with the geomorphing. pel_Position is the vertex in the piece's
+// own cells: a ring and the centre span 0 to 2k, a ring's hole (k - 1) / 2 to (k - 1) / 2 + k + 1.
+vec3 vertexDisplacement(vec3 world)
+{
+    float cell = length(pel_ObjectToWorld[0].xyz);
+    float level = floor(log2(cell / _ClipmapCentreCell) + 0.5) - 1.0;
+    // The skirt (and pieces without the geometry's figures) keep their own displacement.
+    if (!(_ClipmapCentreCell > 0.0) || level >= _ClipmapActiveLevels) return displacementAt(world.xz);
+    // A trim lies between the finer level and its ring's hole: wholly on its ring's grid.
+    if (pel_Uv.x > 0.5) return gridDisplacement(world.xz, levelSpacing(level));
+
+    vec2 local = pel_Position.xz;
+    float k = _ClipmapGridSize;
+    float holeLow = 0.5 * (k - 1.0), holeHigh = holeLow + k + 1.0;
+    bool onHole = level >= 0.0 && all(greaterThanEqual(local, vec2(holeLow))) && all(lessThanEqual(local, vec2(holeHigh))) &&
+                  (any(equal(local, vec2(holeLow))) || any(equal(local, vec2(holeHigh))));
+    if (onHole) return gridDisplacement(world.xz, levelSpacing(level));
+
+    // Over the outer band a vertex blends toward the next level's grid (the skirt's, a vertex every
+    // two cells, past the last level), and lies on it at the edge it shares with that level.
+    float next = level + 1.0 < _ClipmapActiveLevels ? levelSpacing(level + 1.0) : 2.0 * cell;
+    bool onEdge = any(equal(local, vec2(0.0))) || any(equal(local, vec2(2.0 * k)));
+    float morph = onEdge ? 1.0 : clamp((squareDistance(world.xz) / cell - (k - 1.0 - _MorphBand)) / _MorphBand, 0.0, 1.0);
+    vec3 displacement = displacementAt(world.xz);
+    if (morph > 0.0) displacement = mix(displacement, gridDisplacement(world.xz, next), morph);
+    return displacement;
+}
+
 void main()
 {
     vec3 world = (pel_ObjectToWorld * vec4(pel_Position, 1.0)).xyz;
@@ -121,22 +184,7 @@ void main()
     vShadingDetail = vDetail * vec2(1.0 - smoothstep(0.6 * _MidExtent, _MidExtent, square),
                                     1.0 - smoothstep(0.6 * _CloseExtent, _CloseExtent, square));
 
-    vec3 displacement = displacementAt(world.xz);
-    // Geomorphing: over the outer band of the piece's level, a vertex between two of the coarser
-    // level's vertices moves toward their mean, reaching it at the level's edge.
-    float cell = length(pel_ObjectToWorld[0].xyz);
-    float morph = clamp((squareDistance(world.xz) / cell - (_ClipmapGridSize - 1.0 - _MorphBand)) / _MorphBand, 0.0, 1.0);
-    vec2 odd = mod(floor(world.xz / cell + 0.5), 2.0);
-    if (morph > 0.0 && odd != vec2(0.0)) {
-        vec2 ex = vec2(odd.x * cell, 0.0), ez = vec2(0.0, odd.y * cell);
-        vec3 coarse;
-        if (odd.x > 0.0 && odd.y > 0.0)
-            coarse = 0.25 * (displacementAt(world.xz - ex - ez) + displacementAt(world.xz + ex - ez) + displacementAt(world.xz - ex + ez) +
-                             displacementAt(world.xz + ex + ez));
-        else
-            coarse = 0.5 * (displacementAt(world.xz - ex - ez) + displacementAt(world.xz + ex + ez));
-        displacement = mix(displacement, coarse, morph);
-    }
+    vec3 displacement = vertexDisplacement(world);
     world += displacement;
     vHeight = displacement.y;
     vWorldPosition = world;

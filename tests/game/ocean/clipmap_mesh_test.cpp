@@ -128,6 +128,50 @@ TEST(ClipmapMesh, RingBlocksTileTheRingWithItsVerticesAndIndexWidth)
     }
 }
 
+// The half-density blocks tile the same ring with a vertex every two cells, keep the full ring's
+// outer border vertex for vertex, and along the hole have a vertex at every cell (where the finer
+// level's seam and the trim have theirs).
+TEST(ClipmapMesh, SparseRingBlocksTileTheRingAtHalfDensityWithAFullHoleBorder)
+{
+    for (int k : {5, 9, 65, 121}) {
+        SCOPED_TRACE(k);
+        const float size = 2.0f * static_cast<float>(k), low = static_cast<float>((k - 1) / 2), high = low + static_cast<float>(k + 1);
+        ClipmapMeshData ring = CreateRingMesh(k, 1);
+        std::vector<ClipmapMeshData> blocks = CreateSparseRingBlocks(k, 1);
+        ASSERT_EQ(blocks.size(), 12u);
+        auto onHole = [&](pel::Vec3 v) {
+            bool across = v.x >= low && v.x <= high && v.z >= low && v.z <= high;
+            return across && (v.x == low || v.x == high || v.z == low || v.z == high);
+        };
+        auto onOuter = [&](pel::Vec3 v) { return v.x == 0 || v.x == size || v.z == 0 || v.z == size; };
+        std::set<std::pair<float, float>> outer, hole, ringOuter;
+        double area = 0;
+        std::size_t vertices = 0;
+        for (const ClipmapMeshData& block : blocks) {
+            area += coveredArea(block);
+            vertices += block.vertices.size();
+            EXPECT_TRUE(allTrianglesWoundAlike(block));
+            EXPECT_EQ(block.wideIndices, ring.wideIndices);
+            EXPECT_EQ(block.normals.size(), block.vertices.size());
+            for (const pel::Vec3& v : block.vertices) {
+                bool even = static_cast<int>(v.x) % 2 == 0 && static_cast<int>(v.z) % 2 == 0;
+                EXPECT_TRUE(even || onHole(v)) << v.x << ", " << v.z << ": off the two-cell grid away from the hole";
+                if (onOuter(v)) outer.insert({v.x, v.z});
+                if (onHole(v)) hole.insert({v.x, v.z});
+            }
+        }
+        for (const pel::Vec3& v : ring.vertices)
+            if (onOuter(v)) ringOuter.insert({v.x, v.z});
+        EXPECT_DOUBLE_EQ(area, coveredArea(ring));
+        EXPECT_EQ(outer, ringOuter);
+        EXPECT_EQ(hole.size(), 4u * static_cast<std::size_t>(k + 1)) << "one vertex per cell around the hole";
+        // About a quarter of the full ring's vertices once the hole border and the cuts weigh little.
+        if (k >= 65) {
+            EXPECT_LT(vertices, ring.vertices.size() * 3 / 10);
+        }
+    }
+}
+
 TEST(ClipmapMesh, TrimIsAnLOneCellWideFromTheOrigin)
 {
     ClipmapMeshData trim = CreateTrimMesh(5, 1);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/gpu/float_texture.h"
 #include "engine/gpu/readback.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_quality.h"
@@ -185,6 +187,103 @@ TEST(OceanGeometry, DrawnCountsAtTheDefaults)
     EXPECT_EQ(c.geometry.drawnVertices(), 59049 + 4 * (ring + trim) + skirt);
 }
 
+// The drawn pieces in the world, welded by position (every vertex lies on the grid of the centre's
+// cells): every edge inside the outermost ring must be
+// shared by exactly two triangles, once each way. A vertex of one piece that lies on another's
+// edge without being its end (a T-junction, where the moved surface cracks) leaves edges used once.
+struct Welded {
+    float cell;
+    std::map<std::pair<long, long>, int> ids;
+    std::map<std::pair<int, int>, int> directed;
+    double area = 0;
+
+    int id(pel::Vec3 v)
+    {
+        auto key = std::pair{std::lround(v.x / cell), std::lround(v.z / cell)};
+        return ids.emplace(key, static_cast<int>(ids.size())).first->second;
+    }
+    void add(const pel::MeshRenderer& r)
+    {
+        pel::Mat4 toWorld = r.transform().localToWorld();
+        const auto& vertices = r.mesh->vertices();
+        const auto& indices = r.mesh->triangles();
+        for (std::size_t t = 0; t < indices.size(); t += 3) {
+            pel::Vec3 p[3];
+            int v[3];
+            for (int c = 0; c < 3; ++c) {
+                p[c] = pel::Vec3(toWorld * pel::Vec4(vertices[indices[t + static_cast<std::size_t>(c)]], 1));
+                v[c] = id(p[c]);
+            }
+            if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) continue;  // a seam's degenerate triangle
+            area += std::abs((p[1].x - p[0].x) * (p[2].z - p[0].z) - (p[2].x - p[0].x) * (p[1].z - p[0].z)) / 2;
+            for (int c = 0; c < 3; ++c) ++directed[{v[c], v[(c + 1) % 3]}];
+        }
+    }
+    // Edges not matched by one the other way, other than on the square [low, low + size]'s border.
+    int openEdgesInside(pel::Vec3 low, float size) const
+    {
+        std::map<int, pel::Vec3> at;
+        for (auto [key, i] : ids) at[i] = pel::Vec3(static_cast<float>(key.first) * cell, 0, static_cast<float>(key.second) * cell);
+        float near = cell / 4;
+        auto onBorder = [&](pel::Vec3 v) {
+            return std::abs(v.x - low.x) < near || std::abs(v.x - low.x - size) < near || std::abs(v.z - low.z) < near ||
+                   std::abs(v.z - low.z - size) < near;
+        };
+        int open = 0;
+        for (auto [edge, n] : directed) {
+            auto back = directed.find({edge.second, edge.first});
+            bool matched = n == 1 && back != directed.end() && back->second == 1;
+            pel::Vec3 a = at[edge.first], b = at[edge.second];
+            bool border = onBorder(a) && onBorder(b) && (std::abs(a.x - b.x) < near || std::abs(a.z - b.z) < near);
+            if (!matched && !(border && n == 1 && back == directed.end())) ++open;
+        }
+        return open;
+    }
+};
+
+// With the far rings at half density and without, wherever the viewer stands and however many
+// levels are on: the pieces meet vertex for vertex and cover the outermost ring's square once.
+TEST(OceanGeometry, PiecesMeetVertexForVertexAtEveryLevelBoundary)
+{
+    const pel::Vec3 viewers[] = {{0.5f, 0, 0.5f}, {-3.3f, 2, 7.9f}, {41.7f, 8, -77.2f}, {-120.4f, 30, -5.5f}, {6.1f, 100, 613}};
+    for (bool half : {false, true}) {
+        Clipmap c(2, 6);  // k = 9: rings 3 to 5 at half density when asked for
+        c.geometry.halfDensityFarLevels = half;
+        for (pel::Vec3 viewer : viewers) {
+            SCOPED_TRACE((half ? "half density, viewer " : "full density, viewer ") + std::to_string(viewer.x) + ", " +
+                         std::to_string(viewer.y) + ", " + std::to_string(viewer.z));
+            c.viewer.transform().setPosition(viewer);
+            pel::test::runFrame(*c.scene);
+            Welded welded{c.geometry.center.node->transform().localScale().x, {}, {}, 0};
+            const OceanGeometry::Element* outer = &c.geometry.center;
+            auto add = [&](const OceanGeometry::Element& e) { e.forEachRenderer([&](const pel::MeshRenderer& r) { welded.add(r); }); };
+            add(c.geometry.center);
+            for (std::size_t i = 0; i < c.geometry.rings.size(); ++i) {
+                if (!c.geometry.rings[i].node->activeSelf()) continue;
+                add(c.geometry.rings[i]);
+                add(c.geometry.trims[i]);
+                outer = &c.geometry.rings[i];
+            }
+            float size = 18 * outer->node->transform().localScale().x;
+            pel::Vec3 low = outer->node->transform().position();
+            EXPECT_EQ(welded.openEdgesInside(low, size), 0);
+            EXPECT_NEAR(welded.area, static_cast<double>(size) * size, 1e-6 * size * size);
+        }
+    }
+    // The half-density rings have about a quarter of the vertices.
+    Clipmap full(16, 8), half(16, 8);
+    half.geometry.halfDensityFarLevels = true;
+    pel::test::runFrame(*full.scene);
+    pel::test::runFrame(*half.scene);
+    long long fullRing = 0, halfRing = 0;
+    full.geometry.rings[5].forEachRenderer([&](const pel::MeshRenderer& r) { fullRing += r.mesh->vertexCount(); });
+    half.geometry.rings[5].forEachRenderer([&](const pel::MeshRenderer& r) { halfRing += r.mesh->vertexCount(); });
+    EXPECT_LT(halfRing, fullRing * 3 / 10);
+    auto firstBlock = [&](int ring) { return half.geometry.rings[static_cast<std::size_t>(ring)].blocks[0]->mesh.get(); };
+    EXPECT_EQ(firstBlock(2), firstBlock(0)) << "the first three rings keep the full density";
+    EXPECT_NE(firstBlock(3), firstBlock(2));
+}
+
 // The graphics quality's ocean detail thins the grids at once: half the density at low, three
 // quarters at medium.
 TEST(OceanGeometry, OceanDetailSetsTheDrawnDensity)
@@ -301,6 +400,62 @@ TEST_F(OceanGeometryGpu, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind
         std::size_t differing = 0;
         for (std::size_t i = 0; i < all.size(); ++i) differing += culled[i] != all[i];
         EXPECT_EQ(differing, 0u);
+    }
+    pel::Scene::setActive(nullptr);
+}
+
+// Where a full-density level meets a half-density ring, and half-density rings meet each other, the
+// moved surfaces close. The waves are replaced by a rough field of heights (40 m up and down, a new
+// one every 4 m), so that two pieces that moved a shared vertex differently would leave a gap of
+// metres. Looking down far enough that the whole frame is sea, no pixel may show the sky behind the
+// ocean (the frame drawn without the ocean gives the sky's colour at every pixel).
+TEST_F(OceanGeometryGpu, HalfDensityRingsMeetTheirNeighboursWithoutCracks)
+{
+    auto scene = pel::loadSceneFile("ocean_test");
+    pel::Scene::setActive(scene.get());
+    pel::Time::reset();
+    scene->begin();
+    pel::GameObject* ocean = scene->findByName("Ocean");
+    ASSERT_TRUE(ocean);
+    auto* geometry = ocean->getComponentInChildren<OceanGeometry>();
+    ASSERT_TRUE(geometry);
+    ASSERT_TRUE(geometry->halfDensityFarLevels) << "the game's ocean draws its far rings at half density";
+    pel::test::runFrame(*scene);
+
+    pel::gpu::FloatTexture heights(64, 64, 4, "rough heights");
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> height(-40, 40);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) heights.setPixel(x, y, {0, height(random), 0, 0});
+    heights.apply();
+    auto rough = pel::gpu::createStorageTexture(64, pel::gpu::TextureFormat::RGBA32F, true, "rough sea");
+    pel::gpu::copyTexture(*heights.texture(), *rough);
+    rough->generateMips();
+    geometry->oceanMaterial->setTexture("_Displacement_c0", rough);
+    for (auto& material : geometry->materials) material->setTexture("_Displacement_c0", rough);
+
+    pel::RenderTarget target(640, 360);
+    pel::Renderer renderer;
+    pel::Transform& camera = pel::Camera::main()->transform();
+    for (float yaw : {0.0f, 45.0f, 100.0f, 230.0f}) {
+        SCOPED_TRACE("yaw " + std::to_string(yaw));
+        camera.setPosition({3.7f, 60, -2.2f});
+        camera.setRotation(pel::eulerToQuat({32, yaw, 0}));
+        pel::test::runFrame(*scene);
+        // Two rings at half density inside the frame: from 60 m up the ring of the first one's inner
+        // edge lies 5 degrees below the horizon, the frame's top edge 2.
+        ASSERT_TRUE(geometry->rings[OceanGeometry::kFirstHalfDensityRing + 1].node->activeSelf());
+        renderer.render(*scene, target);
+        std::vector<std::uint8_t> sea = target.readPixels();
+        ocean->setActive(false);
+        renderer.render(*scene, target);
+        ocean->setActive(true);
+        std::vector<std::uint8_t> sky = target.readPixels();
+        ASSERT_EQ(sea.size(), sky.size());
+        std::size_t throughTheSea = 0;
+        for (std::size_t i = 0; i + 3 < sea.size(); i += 4)
+            throughTheSea += sea[i] == sky[i] && sea[i + 1] == sky[i + 1] && sea[i + 2] == sky[i + 2];
+        EXPECT_EQ(throughTheSea, 0u);
     }
     pel::Scene::setActive(nullptr);
 }
