@@ -6,8 +6,8 @@
 //      timer queries, CPU time to issue it, compute dispatches per frame, and how many frames a
 //      readback takes to arrive while frames go on;
 //   3. the clipmap: vertices and triangles drawn per frame at the default density and at the
-//      density of the game's ocean prefab, at deck height and from 100 m up, and the renderer's
-//      figures for the ocean test scene.
+//      density of the game's ocean prefab, with every ring at full density and with the far rings
+//      at half, at deck height and from 100 m up, and the renderer's figures for the ocean test scene.
 //   ocean_bench [--transforms N] [--frames N]
 #include <algorithm>
 #include <chrono>
@@ -346,24 +346,27 @@ void clipmapCounts()
 {
     std::printf("Clipmap: pieces drawn per frame (lengthScale 10, 8 levels, skirt 50)\n");
     for (int density : {30, 16}) {
-        for (float height : {8.0f, 100.0f}) {
-            pel::Scene scene("clipmap bench");
-            pel::Scene::setActive(&scene);
-            pel::GameObject& viewer = scene.createObject("Viewer");
-            viewer.transform().setPosition({0, height, 0});
-            auto& geometry = scene.createObject("Ocean").addComponent<game::OceanGeometry>();
-            geometry.viewer = &viewer;
-            geometry.vertexDensity = density;
-            geometry.oceanMaterial = pel::AssetLibrary::load<pel::Material>("materials/ocean.json");
-            scene.begin();
-            pel::Time::beginFrame(1.0f / 60.0f);
-            scene.runStarts();
-            scene.lateUpdate();
-            scene.endFrame();
-            std::printf("  vertexDensity %2d%s, viewer at %5.0f m: %d levels, %8lld vertices, %8lld triangles\n", density,
-                        density == 30 ? " (default)" : " (prefab)", height, game::clipmap::ActiveLodlevels(height, 10, 8), geometry.drawnVertices(),
-                        geometry.drawnTriangles());
-            pel::Scene::setActive(nullptr);
+        for (bool half : {false, true}) {
+            for (float height : {8.0f, 100.0f}) {
+                pel::Scene scene("clipmap bench");
+                pel::Scene::setActive(&scene);
+                pel::GameObject& viewer = scene.createObject("Viewer");
+                viewer.transform().setPosition({0, height, 0});
+                auto& geometry = scene.createObject("Ocean").addComponent<game::OceanGeometry>();
+                geometry.viewer = &viewer;
+                geometry.vertexDensity = density;
+                geometry.halfDensityFarLevels = half;
+                geometry.oceanMaterial = pel::AssetLibrary::load<pel::Material>("materials/ocean.json");
+                scene.begin();
+                pel::Time::beginFrame(1.0f / 60.0f);
+                scene.runStarts();
+                scene.lateUpdate();
+                scene.endFrame();
+                std::printf("  vertexDensity %2d%s, %s, viewer at %5.0f m: %d levels, %8lld vertices, %8lld triangles\n", density,
+                            density == 30 ? " (default)" : " (prefab) ", half ? "far rings at half density" : "every ring at full density",
+                            height, game::clipmap::ActiveLodlevels(height, 10, 8), geometry.drawnVertices(), geometry.drawnTriangles());
+                pel::Scene::setActive(nullptr);
+            }
         }
     }
 }
