@@ -6,7 +6,7 @@
 // frame. Each measured frame ends with glFinish, so a frame's time includes the GPU work it queued
 // (on llvmpipe that is the drawing itself).
 //   scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--call "PATH TYPE.OP"]...
-//               [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high]
+//               [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high] [--list-draws FILE]
 // --sea-state stores the sea state before the scene loads (default 2, so the ship rolls); --quality
 // stores that graphics preset (default: what a first start chooses for this renderer).
 // --call runs an object's public operation (no argument) after the warm-up and the clicks, then 50
@@ -14,15 +14,18 @@
 // --click presses a UI button after the warm-up (the crate task's Start brings its crates out, once
 // its ten-second instruction phase is over) and runs 50 more frames before measuring. --deactivate switches an object off before measuring: on
 // llvmpipe the ocean's compute dispatches run on the CPU inside its generator's update, so
-// deactivating /Ocean shows the behaviours' own cost.
+// deactivating /Ocean shows the behaviours' own cost. --list-draws writes the last measured frame's
+// draws to FILE ("-": the terminal), alike ones counted on one line: where the draw calls go.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/frame_loop.h"
@@ -30,6 +33,8 @@
 #include "engine/gpu/gl.h"
 #include "engine/render/graphics_quality.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/progress_store.h"
 #include "engine/scene/reflection.h"
@@ -50,6 +55,7 @@ struct Options {
     std::vector<std::string> deactivate;
     int seaState = 2;
     std::string quality;
+    std::string drawList;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -64,6 +70,7 @@ bool parse(int argc, char** argv, Options& o)
         else if (flag == "--click") o.clicks.push_back(value);
         else if (flag == "--call") o.calls.push_back(value);
         else if (flag == "--deactivate") o.deactivate.push_back(value);
+        else if (flag == "--list-draws") o.drawList = value;
         else if (flag == "--sea-state") o.seaState = std::clamp(std::atoi(value.c_str()), 0, 3);
         else if (flag == "--quality") {
             pel::DetailLevel level;
@@ -88,6 +95,29 @@ bool callOperation(pel::GameObject& object, const std::string& type, const std::
     return false;
 }
 
+// The frame's draws with alike ones (same pass, object or group, material) on one line, most first.
+void writeDrawList(const std::vector<pel::DrawRecord>& draws, const std::string& path)
+{
+    std::map<std::tuple<std::string, std::string, std::string>, std::pair<int, long long>> counted;
+    for (const pel::DrawRecord& d : draws) {
+        auto& [calls, triangles] = counted[{d.pass, d.what, d.material}];
+        ++calls;
+        triangles += d.triangles;
+    }
+    std::vector<std::pair<std::tuple<std::string, std::string, std::string>, std::pair<int, long long>>> lines(counted.begin(), counted.end());
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "scene_bench: cannot write %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(out, "%zu draws listed (overlays not included)\n", draws.size());
+    for (const auto& [key, figures] : lines)
+        std::fprintf(out, "%4d  %-11s %8lld tris  %s  [%s]\n", figures.first, std::get<0>(key).c_str(), figures.second, std::get<1>(key).c_str(),
+                     std::get<2>(key).c_str());
+    if (out != stdout) std::fclose(out);
+}
+
 double ms(double seconds, long long frames) { return frames ? 1e3 * seconds / static_cast<double>(frames) : 0; }
 
 }
@@ -105,7 +135,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--call \"PATH TYPE.OP\"]... [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high]\n");
+        std::fprintf(stderr, "usage: scene_bench [--scene NAME] [--frames N] [--warmup N] [--width W] [--height H] [--click PATH]... [--call \"PATH TYPE.OP\"]... [--deactivate PATH]... [--sea-state 0..3] [--quality low|medium|high] [--list-draws FILE]\n");
         return 2;
     }
     auto dataDir = std::filesystem::temp_directory_path() / ("pelagora-scene-bench-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -174,12 +204,16 @@ int main(int argc, char** argv)
         pel::app::FrameTimings timings;
         loop.timings = &timings;
         std::vector<double> frameMs(static_cast<std::size_t>(options.frames));
-        int mostCalls = 0, mostShadowCalls = 0;
+        std::vector<pel::DrawRecord> draws;
+        pel::Renderer* renderer = pel::RenderSystem::current() ? pel::RenderSystem::current()->renderer() : nullptr;
+        int mostCalls = 0, mostShadowCalls = 0, mostOverlayCalls = 0;
         long long mostTriangles = 0;
         glFinish();
         long long allocationsBefore = allocations;
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < options.frames; ++i) {
+            // Listing allocates: only the last frame is listed.
+            if (renderer && !options.drawList.empty() && i == options.frames - 1) renderer->setDrawLog(&draws);
             auto before = std::chrono::steady_clock::now();
             loop.frame();
             glFinish();
@@ -187,10 +221,12 @@ int main(int argc, char** argv)
             const pel::RenderStats& frameStats = pel::renderStats();
             mostCalls = std::max(mostCalls, frameStats.drawCalls);
             mostShadowCalls = std::max(mostShadowCalls, frameStats.shadowDrawCalls);
+            mostOverlayCalls = std::max(mostOverlayCalls, frameStats.overlayDrawCalls);
             mostTriangles = std::max(mostTriangles, frameStats.triangles);
         }
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         long long allocated = allocations - allocationsBefore;
+        if (renderer) renderer->setDrawLog(nullptr);
         loop.timings = nullptr;
         const pel::RenderStats& stats = pel::renderStats();
         auto worst = std::max_element(frameMs.begin(), frameMs.end());
@@ -212,9 +248,11 @@ int main(int argc, char** argv)
                     static_cast<double>(allocated) / static_cast<double>(timings.frames), allocated);
         std::printf("  frame time: median %.1f ms (%.1f fps), worst %.1f ms (frame %d, %.1f x the median)\n", median,
                     median > 0 ? 1e3 / median : 0.0, *worst, static_cast<int>(worst - frameMs.begin()), median > 0 ? *worst / median : 0.0);
-        std::printf("  last frame: %d draw calls (%d for shadows), %lld triangles, %d state changes\n", stats.drawCalls,
-                    stats.shadowDrawCalls, stats.triangles, stats.stateChanges);
-        std::printf("  most in one frame: %d draw calls (%d for shadows), %lld triangles\n", mostCalls, mostShadowCalls, mostTriangles);
+        std::printf("  last frame: %d draw calls (%d for shadows, %d for the UI), %lld triangles, %d state changes\n", stats.drawCalls,
+                    stats.shadowDrawCalls, stats.overlayDrawCalls, stats.triangles, stats.stateChanges);
+        std::printf("  most in one frame: %d draw calls (%d for shadows, %d for the UI), %lld triangles\n", mostCalls, mostShadowCalls,
+                    mostOverlayCalls, mostTriangles);
+        if (!options.drawList.empty()) writeDrawList(draws, options.drawList);
         loop.shutdown();
     }
     pel::ProgressStore::setCurrent(nullptr);

@@ -1,8 +1,9 @@
 // The shadow pass: depth only, seen from the sun.
 uniform mat4 pel_LightViewProjection;
-uniform mat4 pel_ObjectToWorld;
 
 #pragma vertex
+#include "instancing.glsl"
+
 layout(location = 0) in vec3 pel_Position;
 void main() { gl_Position = pel_LightViewProjection * pel_ObjectToWorld * vec4(pel_Position, 1.0); }
 

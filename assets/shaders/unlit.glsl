@@ -1,4 +1,5 @@
 // The unlit material: colour times texture, untouched by light, with distance fog.
+#pragma vertex_tinted
 #include "engine.glsl"
 
 uniform vec4 _Color = vec4(1.0);

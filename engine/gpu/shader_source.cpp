@@ -145,6 +145,10 @@ void ShaderSource::split(std::vector<Line> lines)
                 current = &sections_.emplace_back(Section{kind, {}, {}});
                 continue;
             }
+            if (words[1] == "vertex_tinted" && words.size() == 2) {
+                vertexTinted_ = true;
+                continue;
+            }
             if (words[1] == "keywords") {
                 for (std::size_t i = 2; i < words.size(); ++i) {
                     if (!isIdentifier(words[i])) throw GpuError(where + "bad keyword '" + words[i] + "'");

@@ -6,6 +6,9 @@
 //   #pragma keywords _EMISSION CLOSE MID    keywords that select variants (each enabled one is #defined)
 //   #pragma kernel Name           starts a compute kernel: its own `layout(local_size_x...) in;` and main()
 //   #pragma vertex / #pragma fragment       start the two stages of a material shader
+//   #pragma vertex_tinted         the material's _Color multiplies the vertex colour, and with _VertexGloss
+//                                 at 1 the vertex colour's alpha is the glossiness: combined meshes may
+//                                 carry each part's colour and glossiness in their vertices
 //
 // Each section runs to the next one. A kernel is compiled from the shared part and its own section,
 // with PEL_COMPUTE defined; material stages get PEL_VERTEX or PEL_FRAGMENT, and PEL_VARYING (out in
@@ -42,6 +45,7 @@ public:
 
     const std::string& name() const { return name_; }
     const std::vector<std::string>& keywords() const { return keywords_; }
+    bool vertexTinted() const { return vertexTinted_; }
     const std::vector<Section>& sections() const { return sections_; }
     const Section* find(SectionKind kind, std::string_view kernelName = {}) const;
     std::vector<std::string> kernelNames() const;
@@ -58,6 +62,7 @@ private:
     std::string name_;
     std::vector<std::string> files_;
     std::vector<std::string> keywords_;
+    bool vertexTinted_ = false;
     std::vector<Line> shared_;
     std::vector<Section> sections_;
 };

@@ -242,7 +242,7 @@ Mesh combineMeshes(std::span<const CombineInstance> parts, bool mergeSubMeshes, 
         if (!part.mesh) throw MeshError("combining '" + result.name() + "': a part without a mesh");
         anyNormals |= !part.mesh->normals().empty();
         anyUvs |= !part.mesh->uvs().empty();
-        anyColors |= !part.mesh->colors().empty();
+        anyColors |= !part.mesh->colors().empty() || part.tint.vec() != Vec4(1);
         vertexTotal += part.mesh->vertices().size();
     }
     std::vector<Vec3> vertices, normals;
@@ -264,7 +264,10 @@ Mesh combineMeshes(std::span<const CombineInstance> parts, bool mergeSubMeshes, 
                 normals.push_back(length > 0 ? n / length : Vec3(0, 1, 0));
             }
             if (anyUvs) uvs.push_back(mesh.uvs().empty() ? Vec2(0) : mesh.uvs()[k]);
-            if (anyColors) colors.push_back(mesh.colors().empty() ? Color{} : mesh.colors()[k]);
+            if (anyColors) {
+                Vec4 c = (mesh.colors().empty() ? Color{} : mesh.colors()[k]).vec() * part.tint.vec();
+                colors.push_back(Color{c.r, c.g, c.b, c.a});
+            }
         }
         auto& target = subMeshes[mergeSubMeshes ? 0 : p];
         int first = part.subMesh < 0 ? 0 : part.subMesh;

@@ -100,6 +100,8 @@ struct CombineInstance {
     Mat4 transform{1};
     // -1: every sub-mesh of the mesh.
     int subMesh = -1;
+    // Multiplies the part's vertex colours (white where it has none).
+    Color tint{1, 1, 1, 1};
 };
 
 // The union of the parts with their transforms applied; vertices and triangles keep the part order.

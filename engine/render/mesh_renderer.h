@@ -53,12 +53,15 @@ public:
     Material& material(int index = 0);
     int materialCount() const { return materials.count(); }
 
-    // True while the renderer draws this one's mesh as part of a combined static batch.
+    // True while the renderer draws this one's mesh as part of a combined static batch, and while
+    // its shadow is cast as part of one.
     bool drawnInBatch() const { return inBatch_; }
+    bool castInBatch() const { return castInBatch_; }
 
 private:
     friend class detail::StaticBatches;
     bool inBatch_ = false;
+    bool castInBatch_ = false;
     // Slots that already hold this renderer's own copy (not copied when the object is instanced).
     std::uint64_t ownCopies_ = 0;
 };

@@ -6,12 +6,15 @@ namespace pel {
 
 struct RenderStats {
     int drawCalls = 0;
-    int shadowDrawCalls = 0;  // included in drawCalls
+    int shadowDrawCalls = 0;   // included in drawCalls
+    int overlayDrawCalls = 0;  // included in drawCalls: what overlays (the UI) drew
     long long triangles = 0;
     int stateChanges = 0;
 };
 
 // The last frame's figures of the running renderer (zeros before its first frame).
 const RenderStats& renderStats();
+// Overlays that draw with their own GL calls count each draw here, so a frame's figures hold all of it.
+void countOverlayDraw(long long triangles);
 
 }

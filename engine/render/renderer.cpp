@@ -32,12 +32,13 @@ namespace {
 
 constexpr int shadowMapSize = 2048;
 
-const RenderStats* currentStats = nullptr;
+RenderStats* currentStats = nullptr;
 
 Vec3 toLinear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f)); }
 
 struct DrawItem {
     Mat4 model;
+    const MeshRenderer* renderer;  // null for a combined group
     bool receiveShadows;
     const Mesh* mesh;
     const Material* material;
@@ -46,6 +47,25 @@ struct DrawItem {
     int pass;
     int order;
     float distance;
+    // Alike items in a row (mesh, sub-mesh, material, shadow flag) are one instanced draw: the
+    // first counts them and where their matrices start, the others count 0.
+    int instances;
+    int instanceBase;
+};
+
+struct ShadowItem {
+    Mat4 model;
+    const MeshRenderer* renderer;  // null for a combined group
+    const Mesh* mesh;
+    int subMesh;
+    int instances;
+    int instanceBase;
+};
+
+// One instance's matrices as the shaders' PelInstances block holds them (std430).
+struct InstanceMatrices {
+    Mat4 objectToWorld;
+    Mat4 normalToWorld;
 };
 
 }
@@ -54,6 +74,14 @@ const RenderStats& renderStats()
 {
     static const RenderStats none;
     return currentStats ? *currentStats : none;
+}
+
+void countOverlayDraw(long long triangles)
+{
+    if (!currentStats) return;
+    ++currentStats->drawCalls;
+    ++currentStats->overlayDrawCalls;
+    currentStats->triangles += triangles;
 }
 
 struct Renderer::Impl {
@@ -83,9 +111,16 @@ struct Renderer::Impl {
     std::vector<OverlayEntry> overlays;
     int nextOverlay = 1;
     Mat4 lightViewProjection{1};
+    std::vector<DrawRecord>* drawLog = nullptr;
 
-    int objectToWorld = gpu::propertyId("pel_ObjectToWorld");
-    int normalToWorld = gpu::propertyId("pel_NormalToWorld");
+    int objectToWorld = gpu::propertyId("pel_ObjectMatrix");
+    int normalToWorld = gpu::propertyId("pel_NormalMatrix");
+    int instanceBaseId = gpu::propertyId("pel_InstanceBase");
+    int instancesBlockId = gpu::propertyId("PelInstances");
+    std::vector<ShadowItem> shadowItems;
+    std::vector<InstanceMatrices> instances;
+    gpu::GlObject instanceBuffer;
+    std::size_t instanceCapacity = 0;
     int receiveShadowsId = gpu::propertyId("pel_ReceiveShadows");
     int lightViewProjectionId = gpu::propertyId("pel_LightViewProjection");
     int shadowMapId = gpu::propertyId("pel_ShadowMap");
@@ -94,10 +129,15 @@ struct Renderer::Impl {
     void setUpFrame(const Scene& scene, const Camera& camera, int width, int height);
     void shadowPass(const Scene& scene, const Light& sun, const Camera& camera);
     void bindMaterial(gpu::detail::Program& program, const Material& material);
-    void setObject(gpu::detail::Program& program, const Mat4& model, bool receiveShadows);
-    void addItem(const Mat4& model, bool receiveShadows, const Mesh* mesh, const Material* material, int subMesh, int pass, int& order,
-                 float distance);
-    void castShadow(const Mesh& mesh, int subMesh, const Mat4& model, GLuint program, GLint objectLocation, bool& modelSet);
+    void setObject(gpu::detail::Program& program, const Mat4& model, bool receiveShadows, int instanceBase);
+    static GLint instanceBinding(const gpu::detail::Program& program, int blockId);
+    int addInstance(const Mat4& model);
+    void uploadInstances();
+    void groupInstances(gpu::detail::Program* shadowProgram);
+    void addItem(const MeshRenderer* renderer, const Mat4& model, bool receiveShadows, const Mesh* mesh, const Material* material,
+                 int subMesh, int pass, int& order, float distance);
+    void castShadow(const ShadowItem& item, gpu::detail::Program& program, GLint objectLocation, GLint baseLocation, GLint binding);
+    void logDraw(const char* pass, const MeshRenderer* renderer, const Mesh* mesh, const Material* material, long long triangles);
     void drawItem(const DrawItem& item);
     void drawSky();
     void drawDynamic(const Camera& camera);
@@ -143,6 +183,11 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>(stats_))
 
     r.opaque.reserve(256);
     r.transparent.reserve(64);
+    r.shadowItems.reserve(256);
+    r.instances.reserve(256);
+    GLuint instanceBuffer = 0;
+    glCreateBuffers(1, &instanceBuffer);
+    r.instanceBuffer.adopt(instanceBuffer);
     currentStats = &stats_;
 }
 
@@ -155,12 +200,22 @@ Renderer::~Renderer()
     if (GLuint name = r.frameBuffer.release()) glDeleteBuffers(1, &name);
     if (GLuint name = r.emptyVertexArray.release()) glDeleteVertexArrays(1, &name);
     if (GLuint name = r.shadowFramebuffer.release()) glDeleteFramebuffers(1, &name);
+    if (GLuint name = r.instanceBuffer.release()) glDeleteBuffers(1, &name);
 }
 
 int Renderer::addOverlay(Overlay overlay, OverlayPass pass)
 {
     impl_->overlays.push_back(Impl::OverlayEntry{impl_->nextOverlay, pass, std::move(overlay)});
     return impl_->nextOverlay++;
+}
+
+void Renderer::setDrawLog(std::vector<DrawRecord>* log) { impl_->drawLog = log; }
+
+void Renderer::Impl::logDraw(const char* pass, const MeshRenderer* renderer, const Mesh* mesh, const Material* material, long long triangles)
+{
+    if (!drawLog) return;
+    std::string what = renderer ? renderer->gameObject().path() : mesh ? mesh->name() : std::string();
+    drawLog->push_back(DrawRecord{pass, std::move(what), material ? material->name() : std::string(), triangles});
 }
 
 void Renderer::setShadows(bool on) { impl_->drawShadows = on; }
@@ -202,13 +257,13 @@ void Renderer::Impl::collect(const Scene& scene, const Vec3& cameraPosition, con
         for (int pass = 0; pass < passes; ++pass) {
             const Material* material =
                 renderer->materials.empty() ? defaultMaterial.get() : renderer->materials[static_cast<std::size_t>(pass)].get();
-            addItem(model, renderer->receiveShadows, mesh, material, std::min(pass, mesh->subMeshCount() - 1), pass, order, distance);
+            addItem(renderer, model, renderer->receiveShadows, mesh, material, std::min(pass, mesh->subMeshCount() - 1), pass, order, distance);
         }
     }
     for (const detail::StaticBatch& batch : batches.batches()) {
-        if (!batch.live || !view.intersects(batch.worldBounds)) continue;
+        if (!batch.live || batch.pass != detail::StaticBatch::Pass::Main || !view.intersects(batch.worldBounds)) continue;
         float distance = glm::length(batch.worldBounds.center() - cameraPosition);
-        addItem(batch.model, batch.receiveShadows, batch.mesh.get(), batch.material.get(), 0, 0, order, distance);
+        addItem(nullptr, batch.model, batch.receiveShadows, batch.mesh.get(), batch.material.get(), 0, 0, order, distance);
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.pass != b.pass) return a.pass < b.pass;
@@ -221,15 +276,17 @@ void Renderer::Impl::collect(const Scene& scene, const Vec3& cameraPosition, con
         if (a.distance != b.distance) return a.distance > b.distance;
         return a.order < b.order;
     });
+    instances.clear();
+    if (batches.enabled()) groupInstances(nullptr);
 }
 
-void Renderer::Impl::addItem(const Mat4& model, bool receiveShadows, const Mesh* mesh, const Material* material, int subMesh, int pass,
-                             int& order, float distance)
+void Renderer::Impl::addItem(const MeshRenderer* renderer, const Mat4& model, bool receiveShadows, const Mesh* mesh, const Material* material,
+                             int subMesh, int pass, int& order, float distance)
 {
     if (!material || !material->shader()) return;
     gpu::detail::Program* program = material->shader()->tryVariant(material->keywordMask());
     if (!program) return;
-    DrawItem item{model, receiveShadows, mesh, material, program, subMesh, pass, order++, distance};
+    DrawItem item{model, renderer, receiveShadows, mesh, material, program, subMesh, pass, order++, distance, 1, -1};
     (material->transparent() ? transparent : opaque).push_back(item);
 }
 
@@ -264,6 +321,7 @@ void Renderer::Impl::setUpFrame(const Scene& scene, const Camera& camera, int wi
     f.viewport = Vec4(static_cast<float>(width), static_cast<float>(height), 1.0f / static_cast<float>(width),
                       1.0f / static_cast<float>(height));
     if (shadows) shadowPass(scene, *sun, camera);
+    else uploadInstances();
     glNamedBufferSubData(frameBuffer.id, 0, sizeof(detail::FrameUniforms), &frame);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer.id);
 }
@@ -302,18 +360,17 @@ void Renderer::Impl::shadowPass(const Scene& scene, const Light& sun, const Came
     glPolygonOffset(1.5f, 3.0f);
     state.useProgram(program->id());
     glProgramUniformMatrix4fv(program->id(), program->location(lightViewProjectionId), 1, GL_FALSE, &lightViewProjection[0][0]);
-    GLint objectLocation = program->location(objectToWorld);
     // What lies outside the shadow map's box can neither cast into it nor be clipped into it.
     Frustum sunView = Frustum::fromViewProjection(lightViewProjection);
+    shadowItems.clear();
     for (Behaviour* b : scene.behaviours()) {
         auto* renderer = dynamic_cast<const MeshRenderer*>(b);
         if (!renderer || !renderer->castShadows || !renderer->isActiveAndEnabled() || renderer->gameObject().isDestroyed()) continue;
-        if (!renderer->mesh || renderer->mesh->vertexCount() == 0 || renderer->drawnInBatch()) continue;
+        if (!renderer->mesh || renderer->mesh->vertexCount() == 0 || renderer->castInBatch()) continue;
         if (!sunView.intersects(renderer->worldBounds())) continue;
         int passes = std::max(renderer->materials.count(), 1);
         const Mesh& mesh = *renderer->mesh;
         Mat4 model = renderer->transform().localToWorld();
-        bool modelSet = false;
         // Each sub-mesh drawn by an opaque material casts once.
         int lastCast = -1;
         for (int pass = 0; pass < passes; ++pass) {
@@ -321,26 +378,97 @@ void Renderer::Impl::shadowPass(const Scene& scene, const Light& sun, const Came
             int subMesh = std::min(pass, mesh.subMeshCount() - 1);
             if (!m || m->transparent() || subMesh == lastCast) continue;
             lastCast = subMesh;
-            castShadow(mesh, subMesh, model, program->id(), objectLocation, modelSet);
+            shadowItems.push_back(ShadowItem{model, renderer, &mesh, subMesh, 1, -1});
         }
     }
     for (const detail::StaticBatch& batch : batches.batches()) {
-        if (!batch.live || !batch.castShadows || !sunView.intersects(batch.worldBounds)) continue;
-        bool modelSet = false;
-        castShadow(*batch.mesh, 0, batch.model, program->id(), objectLocation, modelSet);
+        if (!batch.live || batch.pass != detail::StaticBatch::Pass::Shadow || !sunView.intersects(batch.worldBounds)) continue;
+        shadowItems.push_back(ShadowItem{batch.model, nullptr, batch.mesh.get(), 0, 1, -1});
     }
+    std::stable_sort(shadowItems.begin(), shadowItems.end(), [](const ShadowItem& a, const ShadowItem& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
+    });
+    if (batches.enabled()) groupInstances(program);
+    uploadInstances();
+    GLint objectLocation = program->location(objectToWorld);
+    GLint baseLocation = program->location(instanceBaseId);
+    GLint binding = instanceBinding(*program, instancesBlockId);
+    for (const ShadowItem& item : shadowItems) castShadow(item, *program, objectLocation, baseLocation, binding);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void Renderer::Impl::castShadow(const Mesh& mesh, int subMesh, const Mat4& model, GLuint program, GLint objectLocation, bool& modelSet)
+void Renderer::Impl::castShadow(const ShadowItem& item, gpu::detail::Program& program, GLint objectLocation, GLint baseLocation,
+                                GLint binding)
 {
-    const detail::MeshGpu& gpuMesh = mesh.gpu();
-    const auto& range = gpuMesh.subMeshes[static_cast<std::size_t>(subMesh)];
+    if (item.instances == 0) return;
+    const detail::MeshGpu& gpuMesh = item.mesh->gpu();
+    const auto& range = gpuMesh.subMeshes[static_cast<std::size_t>(item.subMesh)];
     if (range.count == 0) return;
-    if (!modelSet) glProgramUniformMatrix4fv(program, objectLocation, 1, GL_FALSE, &model[0][0]);
-    modelSet = true;
+    GLuint p = program.id();
+    glProgramUniform1i(p, baseLocation, item.instanceBase);
+    if (item.instanceBase < 0) glProgramUniformMatrix4fv(p, objectLocation, 1, GL_FALSE, &item.model[0][0]);
+    else glBindBufferBase(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(binding), instanceBuffer.id);
     state.bindVertexArray(gpuMesh.vertexArray.id);
-    state.drawElements(range.count, gpuMesh.indexType, range.byteOffset, true);
+    state.drawElements(range.count, gpuMesh.indexType, range.byteOffset, true, item.instances);
+    logDraw("shadow", item.renderer, item.mesh, nullptr, static_cast<long long>(range.count / 3) * item.instances);
+}
+
+GLint Renderer::Impl::instanceBinding(const gpu::detail::Program& program, int blockId)
+{
+    for (const auto& block : program.storageBlocks())
+        if (block.id == blockId) return static_cast<GLint>(block.unit);
+    return -1;
+}
+
+int Renderer::Impl::addInstance(const Mat4& model)
+{
+    Mat4 normal(glm::transpose(glm::inverse(glm::mat3(model))));
+    instances.push_back(InstanceMatrices{model, normal});
+    return static_cast<int>(instances.size() - 1);
+}
+
+void Renderer::Impl::groupInstances(gpu::detail::Program* shadowProgram)
+{
+    // Shadow casters (sorted by mesh) when a program is given, else the opaque items (sorted by
+    // program, material and mesh): a row of alike ones becomes one instanced draw.
+    auto run = [&](auto& items, auto alike, auto instancable) {
+        for (std::size_t i = 0; i < items.size();) {
+            std::size_t j = i + 1;
+            while (j < items.size() && alike(items[i], items[j])) ++j;
+            if (instancable(items[i]) && j - i > 1) {
+                items[i].instanceBase = static_cast<int>(instances.size());
+                items[i].instances = static_cast<int>(j - i);
+                for (std::size_t k = i; k < j; ++k) {
+                    addInstance(items[k].model);
+                    if (k > i) items[k].instances = 0;
+                }
+            }
+            i = j;
+        }
+    };
+    if (shadowProgram) {
+        bool can = instanceBinding(*shadowProgram, instancesBlockId) >= 0 && shadowProgram->location(instanceBaseId) >= 0;
+        run(shadowItems, [](const ShadowItem& a, const ShadowItem& b) { return a.mesh == b.mesh && a.subMesh == b.subMesh; },
+            [&](const ShadowItem&) { return can; });
+        return;
+    }
+    run(opaque,
+        [](const DrawItem& a, const DrawItem& b) {
+            return a.pass == b.pass && a.program == b.program && a.material == b.material && a.mesh == b.mesh && a.subMesh == b.subMesh &&
+                   a.receiveShadows == b.receiveShadows;
+        },
+        [&](const DrawItem& item) { return instanceBinding(*item.program, instancesBlockId) >= 0 && item.program->location(instanceBaseId) >= 0; });
+}
+
+void Renderer::Impl::uploadInstances()
+{
+    if (instances.empty()) return;
+    std::size_t bytes = instances.size() * sizeof(InstanceMatrices);
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max(bytes, instanceCapacity * 2);
+        glNamedBufferData(instanceBuffer.id, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glNamedBufferSubData(instanceBuffer.id, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
 void Renderer::Impl::bindMaterial(gpu::detail::Program& program, const Material& material)
@@ -358,24 +486,31 @@ void Renderer::Impl::bindMaterial(gpu::detail::Program& program, const Material&
     state.setDepthWrite(!material.transparent());
 }
 
-void Renderer::Impl::setObject(gpu::detail::Program& program, const Mat4& model, bool receiveShadows)
+void Renderer::Impl::setObject(gpu::detail::Program& program, const Mat4& model, bool receiveShadows, int instanceBase)
 {
-    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     GLuint p = program.id();
+    glProgramUniform1f(p, program.location(receiveShadowsId), receiveShadows ? 1.0f : 0.0f);
+    if (GLint base = program.location(instanceBaseId); base >= 0) glProgramUniform1i(p, base, instanceBase);
+    if (instanceBase >= 0) {
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(instanceBinding(program, instancesBlockId)), instanceBuffer.id);
+        return;
+    }
+    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     glProgramUniformMatrix4fv(p, program.location(objectToWorld), 1, GL_FALSE, &model[0][0]);
     glProgramUniformMatrix3fv(p, program.location(normalToWorld), 1, GL_FALSE, &normal[0][0]);
-    glProgramUniform1f(p, program.location(receiveShadowsId), receiveShadows ? 1.0f : 0.0f);
 }
 
 void Renderer::Impl::drawItem(const DrawItem& item)
 {
     const detail::MeshGpu& gpuMesh = item.mesh->gpu();
     const auto& range = gpuMesh.subMeshes[static_cast<std::size_t>(item.subMesh)];
-    if (range.count == 0) return;
+    if (range.count == 0 || item.instances == 0) return;
     bindMaterial(*item.program, *item.material);
-    setObject(*item.program, item.model, item.receiveShadows);
+    setObject(*item.program, item.model, item.receiveShadows, item.instanceBase);
     state.bindVertexArray(gpuMesh.vertexArray.id);
-    state.drawElements(range.count, gpuMesh.indexType, range.byteOffset, false);
+    state.drawElements(range.count, gpuMesh.indexType, range.byteOffset, false, item.instances);
+    logDraw(item.material->transparent() ? "transparent" : "opaque", item.renderer, item.mesh, item.material,
+            static_cast<long long>(range.count / 3) * item.instances);
 }
 
 void Renderer::Impl::drawSky()
@@ -390,6 +525,7 @@ void Renderer::Impl::drawSky()
     state.setDepthWrite(false);
     state.bindVertexArray(emptyVertexArray.id);
     state.drawArrays(0, 3);
+    logDraw("sky", nullptr, nullptr, nullptr, 1);
 }
 
 void Renderer::Impl::drawDynamic(const Camera& camera)
@@ -421,6 +557,7 @@ void Renderer::Impl::drawDynamic(const Camera& camera)
         bindMaterial(*program, material);
         state.bindVertexArray(vertexArray);
         state.drawArrays(first, count);
+        logDraw(&material == &lineMaterial ? "lines" : "particles", nullptr, nullptr, &material, count / 3);
     };
     draw(lineMaterial, lineFirst, lineCount);
     draw(particleMaterial, particleFirst, particleCount);
@@ -430,6 +567,7 @@ void Renderer::render(const Scene& scene, RenderTarget& target)
 {
     Impl& r = *impl_;
     stats_ = RenderStats{};
+    if (r.drawLog) r.drawLog->clear();
     r.state.reset();
     currentStats = &stats_;
     // Every material shader samples this renderer's shadow map (another renderer may have set its own).

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -17,6 +18,14 @@ namespace pel {
 class Scene;
 class Camera;
 class RenderTarget;
+
+// One draw of a frame, for tools that ask where a frame's draw calls go (Renderer::setDrawLog).
+struct DrawRecord {
+    const char* pass;  // "shadow", "opaque", "sky", "transparent", "lines", "particles"
+    std::string what;  // the object's path, or the combined group's name
+    std::string material;
+    long long triangles;
+};
 
 struct OverlayContext {
     const Camera& camera;
@@ -35,13 +44,18 @@ public:
     void render(const Scene& scene, RenderTarget& target);
     const RenderStats& stats() const { return stats_; }
 
-    // Static parts that share a material are drawn as one mesh (see detail/static_batches.h); off
-    // draws every renderer on its own, which looks the same.
+    // Static parts that share a material are drawn as one mesh (see detail/static_batches.h), and
+    // alike meshes in a row as one instanced draw; off draws every renderer on its own, which looks
+    // the same.
     void setCombineStatic(bool combine);
     bool combinesStatic() const;
     // Off: no shadow pass, whatever the sun asks for.
     void setShadows(bool on);
     bool shadows() const;
+
+    // While set, each frame's draws are listed in log (cleared at the frame's start); for tools,
+    // not for steady frames (it allocates).
+    void setDrawLog(std::vector<DrawRecord>* log);
 
     // Scene overlays draw into the frame before it is resolved, with its depth and at the render
     // scale (world-space UI); screen overlays draw on the resolved image at the window's full size.

@@ -33,6 +33,8 @@ public:
 
     const std::string& name() const { return source_.name(); }
     const std::vector<std::string>& keywords() const { return source_.keywords(); }
+    // Declared with `#pragma vertex_tinted` (engine/gpu/shader_source.h).
+    bool vertexTinted() const { return source_.vertexTinted(); }
     // Bit i set: keywords()[i] is among enabled. Keywords the shader does not declare are ignored.
     std::uint64_t keywordMask(const std::vector<std::string>& enabled) const;
     // "[_EMISSION]", "[CLOSE MID]", "[no keywords]"

@@ -21,8 +21,7 @@ layout(std140, binding = 0) uniform PelFrame {
     vec4 pel_Viewport;
 };
 
-uniform mat4 pel_ObjectToWorld = mat4(1.0);
-uniform mat3 pel_NormalToWorld = mat3(1.0);
+#include "instancing.glsl"
 uniform float pel_ReceiveShadows = 1.0;
 
 #ifdef PEL_VERTEX

@@ -78,12 +78,13 @@ bool DrawState::switchMaterial(const void* material)
     return true;
 }
 
-void DrawState::drawElements(GLsizei count, GLenum indexType, std::size_t byteOffset, bool shadowPass)
+void DrawState::drawElements(GLsizei count, GLenum indexType, std::size_t byteOffset, bool shadowPass, int instances)
 {
-    glDrawElements(GL_TRIANGLES, count, indexType, reinterpret_cast<const void*>(byteOffset));
+    if (instances > 1) glDrawElementsInstanced(GL_TRIANGLES, count, indexType, reinterpret_cast<const void*>(byteOffset), instances);
+    else glDrawElements(GL_TRIANGLES, count, indexType, reinterpret_cast<const void*>(byteOffset));
     ++stats_.drawCalls;
     if (shadowPass) ++stats_.shadowDrawCalls;
-    stats_.triangles += count / 3;
+    stats_.triangles += static_cast<long long>(count / 3) * instances;
 }
 
 void DrawState::drawArrays(GLint first, GLsizei count)

@@ -25,7 +25,8 @@ public:
     // True when material differs from the last one bound (and remembers it).
     bool switchMaterial(const void* material);
 
-    void drawElements(GLsizei count, GLenum indexType, std::size_t byteOffset, bool shadowPass);
+    // instances above 1: one instanced draw of that many copies.
+    void drawElements(GLsizei count, GLenum indexType, std::size_t byteOffset, bool shadowPass, int instances = 1);
     void drawArrays(GLint first, GLsizei count);
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/gpu/gpu_error.h"
 #include "engine/gpu/shader_source.h"
+#include "engine/render/render_stats.h"
 #include "engine/scene/asset.h"
 #include "engine/ui/canvas_registry.h"
 #include "engine/ui/image.h"
@@ -252,6 +253,7 @@ void UiRenderer::flush(const Mat4& canvasToClip)
         glBindTextureUnit(0, b.picture ? b.picture : white_.id);
         glBindTextureUnit(1, b.atlas ? b.atlas : white_.id);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        countOverlayDraw(b.count / 3);
     }
     vertices_.clear();
     batches_.clear();

@@ -80,7 +80,7 @@ TEST(RenderSystem, HeadlessFixtureRunWritesItsLastFrameAtShutdown)
         ASSERT_TRUE(system.startup(config));
         runFrames(system, *scene, 30);
         EXPECT_GT(renderStats().drawCalls, 10);
-        EXPECT_GT(renderStats().shadowDrawCalls, 5);
+        EXPECT_GT(renderStats().shadowDrawCalls, 0);
         EXPECT_GT(renderStats().triangles, 1000);
         system.shutdown();
     }

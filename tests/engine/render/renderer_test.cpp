@@ -228,11 +228,12 @@ TEST_F(RenderTest, CountsDrawCallsTrianglesAndStateChanges)
     // Batched by material: the opaque pass switches material once and mesh once after the first.
     EXPECT_LT(s.stateChanges, 25);
     EXPECT_GT(s.stateChanges, 5);
-    // Combined, the static parts are one mesh per material, in both passes; the triangles stay.
+    // Combined, the static parts are one mesh (the two lit materials differ only in colour, which
+    // goes into the vertices), and one for the shadow map; the triangles stay.
     renderer->setCombineStatic(true);
     render();
-    EXPECT_EQ(s.drawCalls, 2 + 1 + 2);
-    EXPECT_EQ(s.shadowDrawCalls, 2);
+    EXPECT_EQ(s.drawCalls, 1 + 1 + 1);
+    EXPECT_EQ(s.shadowDrawCalls, 1);
     EXPECT_EQ(s.triangles, 2 * triangles + 1);
 }
 

@@ -33,8 +33,10 @@ protected:
         GameObject& deck = scene->createObject("Deck", ship);
         deck.transform().setLocalPosition(Vec3(0.3f, 0.2f, 0));
         deck.transform().setLocalEulerAngles(Vec3(0, 20, 0));
-        auto steel = material("lit", Color{0.6f, 0.62f, 0.65f, 1}, "steel");
-        auto paint = material("lit", Color{0.8f, 0.3f, 0.1f, 1}, "paint");
+        steel = material("lit", Color{0.6f, 0.62f, 0.65f, 1}, "steel");
+        steel->setFloat("_Glossiness", 0.8f);
+        paint = material("lit", Color{0.8f, 0.3f, 0.1f, 1}, "paint");
+        paint->setFloat("_Glossiness", 0.2f);
         for (int i = 0; i < 5; ++i) {
             GameObject& post = scene->createObject("Post " + std::to_string(i), &deck);
             post.transform().setLocalPosition(Vec3(i - 2.0f, 0.5f, 1));
@@ -73,6 +75,7 @@ protected:
 
     GameObject* ship = nullptr;
     std::vector<MeshRenderer*> posts;
+    std::shared_ptr<Material> steel, paint;
 };
 
 TEST_F(StaticBatchTest, CombinedDrawingLooksTheSameAndFollowsItsAnchor)
@@ -80,8 +83,9 @@ TEST_F(StaticBatchTest, CombinedDrawingLooksTheSameAndFollowsItsAnchor)
     build();
     expectSamePictureCombined("at the start", [&] {
         EXPECT_TRUE(posts[0]->drawnInBatch());
-        // Per material and shadow flag: steel posts, paint (posts and plate), the stripe, the loose pair.
-        EXPECT_EQ(renderer->stats().drawCalls - renderer->stats().shadowDrawCalls, 4 + 1);
+        // Per anchor: the ship's posts, plate and stripe (steel and paint differ only in colour), the
+        // loose pair; and the sky.
+        EXPECT_EQ(renderer->stats().drawCalls - renderer->stats().shadowDrawCalls, 2 + 1);
     });
     render();
     ship->transform().setEulerAngles(Vec3(0, 0, -6));
@@ -107,6 +111,65 @@ TEST_F(StaticBatchTest, APartMovedHiddenOrRecolouredLeavesItsGroupAndShowsAtOnce
     render();
     posts[0]->material().setColor(Color{0, 1, 0, 1});
     expectSamePictureCombined("a post recoloured", [&] { EXPECT_FALSE(posts[0]->drawnInBatch()); });
+}
+
+TEST_F(StaticBatchTest, PartsCarriedByAnObjectThatMovesRegroupUnderItAndFollowIt)
+{
+    build();
+    // A davit nothing on it would move: only something outside turns it (an animation, a script).
+    GameObject& davit = scene->createObject("Davit", ship);
+    davit.transform().setLocalPosition(Vec3(-1, 1, -1));
+    auto& mast = addMesh("Mast", "cube", Vec3(0, 0.5f, 0), {steel}, Vec3(0.1f, 1, 0.1f));
+    auto& boom = addMesh("Boom", "cylinder", Vec3(0.5f, 1, 0), {paint}, Vec3(0.1f, 0.5f, 0.1f));
+    for (MeshRenderer* r : {&mast, &boom}) r->gameObject().transform().setParent(&davit.transform(), false);
+    render();
+    EXPECT_TRUE(mast.drawnInBatch());
+    for (float yaw : {30.0f, 60.0f, 90.0f}) {
+        davit.transform().setLocalEulerAngles(Vec3(0, yaw, 0));
+        expectSamePictureCombined("the davit turned", [&] {
+            EXPECT_TRUE(mast.drawnInBatch() && boom.drawnInBatch()) << "the davit's parts are combined in its space";
+            EXPECT_TRUE(mast.castInBatch());
+            EXPECT_TRUE(posts[0]->drawnInBatch()) << "the rest of the deck is still one group";
+        });
+        render();
+    }
+}
+
+TEST_F(StaticBatchTest, ASharedMaterialRecolouredShowsAtOnceThoughItsColourIsInTheVertices)
+{
+    build();
+    render();
+    paint->setColor(Color{0.1f, 0.7f, 0.2f, 1});
+    expectSamePictureCombined("the paint turned green");
+    render();
+    steel->setFloat("_Glossiness", 0.1f);
+    expectSamePictureCombined("the steel dulled");
+}
+
+TEST_F(StaticBatchTest, AlikePartsMovingEachOnItsOwnAreOneInstancedDraw)
+{
+    addCamera(Vec3(0, 4, -7), Vec3(30, 0, 0));
+    Light& sun = addSun(Vec3(50, -30, 0));
+    sun.shadows = LightShadows::Hard;
+    sun.shadowStrength = 1;
+    scene->createObject("Sky").addComponent<Sky>().fog = false;
+    auto buoyPaint = material("lit", Color{0.9f, 0.5f, 0.1f, 1}, "buoy");
+    addMesh("Water", "cube", Vec3(0, -0.05f, 0), {material("lit", Color{0.1f, 0.3f, 0.5f, 1})}, Vec3(12, 0.1f, 8));
+    std::vector<GameObject*> buoys;
+    for (int i = 0; i < 6; ++i) {
+        auto& buoy = addMesh(("Buoy " + std::to_string(i)).c_str(), "sphere", Vec3(i - 2.5f, 0.5f, 0), {buoyPaint}, Vec3(0.6f));
+        buoy.gameObject().addComponent<Swaying>();
+        buoys.push_back(&buoy.gameObject());
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        for (std::size_t i = 0; i < buoys.size(); ++i)
+            buoys[i]->transform().setPosition(Vec3(float(i) - 2.5f, 0.5f + 0.3f * std::sin(float(frame + i)), 0.4f * float(frame)));
+        expectSamePictureCombined("the buoys bobbed", [&] {
+            // The water, the six buoys in one draw, the sky; and two shadow casters.
+            EXPECT_EQ(renderer->stats().drawCalls - renderer->stats().shadowDrawCalls, 3);
+            EXPECT_EQ(renderer->stats().shadowDrawCalls, 2);
+        });
+    }
 }
 
 }
