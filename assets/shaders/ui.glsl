@@ -1,6 +1,7 @@
 // The UI shader: flat colour, pictures and signed-distance-field text on canvases. Vertices are
-// in canvas units; pel_CanvasToClip places them (world canvases through the camera, screen ones
-// straight onto the window). Colours are display colours, as every shader writes them.
+// in world space for world canvases and in window pixels for screen ones; pel_CanvasToClip takes
+// them to the view (through the camera, or straight onto the window). Colours are display colours,
+// as every shader writes them.
 
 uniform mat4 pel_CanvasToClip = mat4(1.0);
 uniform sampler2D _Picture;
@@ -12,7 +13,7 @@ PEL_VARYING vec4 vColor;
 PEL_VARYING vec2 vMode;
 
 #pragma vertex
-layout(location = 0) in vec2 pel_Position;
+layout(location = 0) in vec3 pel_Position;
 layout(location = 1) in vec2 pel_Uv;
 layout(location = 2) in vec4 pel_Color;
 layout(location = 3) in vec2 pel_Mode;
@@ -22,7 +23,7 @@ void main()
     vUv = pel_Uv;
     vColor = pel_Color;
     vMode = pel_Mode;
-    gl_Position = pel_CanvasToClip * vec4(pel_Position, 0.0, 1.0);
+    gl_Position = pel_CanvasToClip * vec4(pel_Position, 1.0);
 }
 
 #pragma fragment

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/log.h"
 #include "engine/gpu/gpu_error.h"
 #include "engine/gpu/shader_source.h"
@@ -115,7 +117,7 @@ bool UiRenderer::ready()
         glVertexArrayAttribFormat(vao, index, size, GL_FLOAT, GL_FALSE, static_cast<GLuint>(offset));
         glVertexArrayAttribBinding(vao, index, 0);
     };
-    attribute(0, 2, offsetof(Vertex, position));
+    attribute(0, 3, offsetof(Vertex, position));
     attribute(1, 2, offsetof(Vertex, uv));
     attribute(2, 4, offsetof(Vertex, color));
     attribute(3, 2, offsetof(Vertex, mode));
@@ -178,7 +180,7 @@ void UiRenderer::quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& col
     if (atlas) batch.atlas = atlas;
     Vec4 c = color.vec();
     static constexpr int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) vertices_.push_back(Vertex{corners[i], uvs[i], c, mode});
+    for (int i : order) vertices_.push_back(Vertex{Vec3(placement_ * Vec4(corners[i], 0, 1)), uvs[i], c, mode});
     batch.count += 6;
 }
 
@@ -270,10 +272,14 @@ void UiRenderer::drawWorld(Scene& scene, const Mat4& viewProjection, Vec3 camera
     begin();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // All canvases in world space in one buffer, far ones first: draws break only where the
+    // picture or glyph atlas changes, and within a draw the quads blend in the order given.
     for (auto& [distance, canvas] : sorted_) {
+        placement_ = canvas->transform().localToWorld();
         add(*canvas);
-        flush(viewProjection * canvas->transform().localToWorld());
     }
+    placement_ = Mat4(1);
+    flush(viewProjection);
     end();
 }
 
@@ -288,10 +294,13 @@ void UiRenderer::drawScreen(Scene& scene, Vec2 viewport)
             std::swap(canvases_[k - 1], canvases_[k]);
     begin();
     glDisable(GL_DEPTH_TEST);
+    // In window pixels, each canvas at its own scale, all in one buffer.
     for (Canvas* canvas : canvases_) {
+        placement_ = glm::scale(Mat4(1), Vec3(canvas->scaleFactor > 0 ? canvas->scaleFactor : 1));
         add(*canvas);
-        flush(pixelsToClip(viewport, canvas->scaleFactor > 0 ? canvas->scaleFactor : 1));
     }
+    placement_ = Mat4(1);
+    flush(pixelsToClip(viewport, 1));
     glEnable(GL_DEPTH_TEST);
     end();
 }

@@ -32,7 +32,7 @@ public:
 
 private:
     struct Vertex {
-        Vec2 position;
+        Vec3 position;  // world space for world canvases, window pixels for the rest
         Vec2 uv;
         Vec4 color;
         Vec2 mode;
@@ -66,6 +66,8 @@ private:
     gpu::GlObject white_;
     GLsizeiptr vboCapacity_ = 0;
     GLint canvasToClip_ = -1;
+    // Takes the quads being added from canvas units to where they are drawn from.
+    Mat4 placement_{1};
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
     std::vector<AtlasTexture> atlases_;
