@@ -1,8 +1,9 @@
 // OceanGeometry: the clipmap ocean surface around the viewer: a fine centre grid, rings whose cells
 // double level by level, one-cell trims between them and a skirt out to the horizon. It builds the
-// pieces (a ring as twelve blocks, each culled on its own; far rings at half density), binds the three cascades' textures to the
-// ocean material and keeps close, middle and far variants of it; each frame it re-places the pieces
-// around the viewer, assigns the variants and widens the pieces' culling boxes by the waves' reach.
+// pieces (a ring as twelve blocks, each culled on its own; the far rings at half density if asked),
+// binds the three cascades' textures to the ocean material and keeps close, middle and far variants
+// of it; each frame it re-places the pieces around the viewer, assigns the variants and widens the
+// pieces' culling boxes by the waves' reach.
 #pragma once
 
 #include <array>

@@ -270,17 +270,21 @@ TEST(OceanGeometry, PiecesMeetVertexForVertexAtEveryLevelBoundary)
             EXPECT_NEAR(welded.area, static_cast<double>(size) * size, 1e-6 * size * size);
         }
     }
-    // The half-density rings have about a quarter of the vertices.
-    Clipmap full(16, 8), half(16, 8);
-    half.geometry.halfDensityFarLevels = true;
-    pel::test::runFrame(*full.scene);
-    pel::test::runFrame(*half.scene);
-    long long fullRing = 0, halfRing = 0;
-    full.geometry.rings[5].forEachRenderer([&](const pel::MeshRenderer& r) { fullRing += r.mesh->vertexCount(); });
-    half.geometry.rings[5].forEachRenderer([&](const pel::MeshRenderer& r) { halfRing += r.mesh->vertexCount(); });
-    EXPECT_LT(halfRing, fullRing * 3 / 10);
-    auto firstBlock = [&](int ring) { return half.geometry.rings[static_cast<std::size_t>(ring)].blocks[0]->mesh.get(); };
-    EXPECT_EQ(firstBlock(2), firstBlock(0)) << "the first three rings keep the full density";
+    // Switched on at run time, the rings are rebuilt: the far ones with about a quarter of the vertices.
+    Clipmap c(16, 8);
+    pel::test::runFrame(*c.scene);
+    auto ringVertices = [&](std::size_t ring) {
+        long long n = 0;
+        c.geometry.rings[ring].forEachRenderer([&](const pel::MeshRenderer& r) { n += r.mesh->vertexCount(); });
+        return n;
+    };
+    long long fullRing = ringVertices(5);
+    c.geometry.halfDensityFarLevels = true;
+    pel::test::runFrame(*c.scene);
+    EXPECT_LT(ringVertices(5), fullRing * 3 / 10);
+    EXPECT_EQ(ringVertices(2), fullRing) << "the first three rings keep the full density";
+    auto firstBlock = [&](std::size_t ring) { return c.geometry.rings[ring].blocks[0]->mesh.get(); };
+    EXPECT_EQ(firstBlock(2), firstBlock(0));
     EXPECT_NE(firstBlock(3), firstBlock(2));
 }
 
