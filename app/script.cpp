@@ -124,7 +124,8 @@ constexpr ExpectShape expectShapes[] = {
     {"store", 3, "expect store KEY VALUE"},       {"scene", 2, "expect scene NAME"},
     {"log", 2, "expect log \"LINE\""},           {"active", 3, "expect active PATH true|false"},
     {"text", 3, "expect text PATH \"TEXT\""},     {"field", 4, "expect field PATH TYPE.FIELD VALUE"},
-    {"facing", 4, "expect facing PATH YAW PITCH"},
+    {"facing", 4, "expect facing PATH YAW PITCH"}, {"near", 4, "expect near PATH OTHER METRES"},
+    {"height", 4, "expect height PATH LOWEST HIGHEST"},
 };
 
 // The checks that need no scene: numbers, the words of an expect. Empty when the line is sound.
@@ -553,6 +554,32 @@ bool Script::expect(const ScriptLine& line, Scene& scene)
             found.precision(1);
             found << std::fixed << foundYaw << " " << foundPitch;
             return fail(line, "expected " + object->path() + " facing " + t[3].text + " " + t[4].text + ", found " + found.str());
+        }
+        return true;
+    }
+    if (what == "near") {
+        float metres = 0;
+        if (!isFloat(t[4].text, metres) || metres < 0) return fail(line, "expect near: expected PATH OTHER METRES");
+        GameObject* other = resolve(line, scene, t[3].text);
+        if (!other) return false;
+        float apart = glm::distance(object->transform().position(), other->transform().position());
+        if (apart > metres) {
+            std::ostringstream found;
+            found.precision(3);
+            found << std::fixed << apart;
+            return fail(line, "expected " + object->path() + " within " + t[4].text + " m of " + other->path() + ", found " + found.str() + " m");
+        }
+        return true;
+    }
+    if (what == "height") {
+        float lowest = 0, highest = 0;
+        if (!isFloat(t[3].text, lowest) || !isFloat(t[4].text, highest)) return fail(line, "expect height: expected PATH LOWEST HIGHEST");
+        Vec3 at = object->transform().position();
+        if (at.y < lowest || at.y > highest) {
+            std::ostringstream found;
+            found.precision(3);
+            found << std::fixed << at.y << " (at " << at.x << " " << at.y << " " << at.z << ")";
+            return fail(line, "expected " + object->path() + " at a height from " + t[3].text + " to " + t[4].text + ", found " + found.str());
         }
         return true;
     }

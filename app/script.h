@@ -6,6 +6,8 @@
 //   call PATH TYPE.OPERATION [ARG] | expect store KEY VALUE | expect text PATH "TEXT" |
 //   expect active PATH true|false | expect field PATH TYPE.FIELD VALUE | expect log "LINE" |
 //   expect facing PATH YAW PITCH (the object's forward, in degrees, within one degree) |
+//   expect near PATH OTHER METRES (world positions at most that far apart) |
+//   expect height PATH LOWEST HIGHEST (the world y, in metres) |
 //   expect scene NAME | screenshot FILE | set-store KEY int|float|text VALUE | load SCENE |
 //   render-every N (headless: draw every n-th frame from now on) | set PATH TYPE.FIELD VALUE
 //

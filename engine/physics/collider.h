@@ -1,6 +1,8 @@
 // Collider: the base of the box, sphere, capsule and mesh colliders. A collider is a solid part of
 // its rigid body (the nearest one above it, or on its own object), a fixed obstacle when it has no
-// body, or a trigger volume that reports what enters, stays in and leaves it.
+// body, or a trigger volume that reports what enters, stays in and leaves it. With charactersOnly
+// it stops character controllers alone (bodies, ray casts and trigger volumes pass through it) and
+// is nothing to stand on: a character landing on it slides off, away from its middle.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +40,12 @@ struct ColliderShape {
 class Collider : public Behaviour {
 public:
     bool isTrigger = false;
+    bool charactersOnly = false;
 
-    static void reflect(Reflector<Collider>& r) { r.field("isTrigger", &Collider::isTrigger); }
+    static void reflect(Reflector<Collider>& r)
+    {
+        r.field("isTrigger", &Collider::isTrigger).field("charactersOnly", &Collider::charactersOnly);
+    }
 
     ~Collider() override;
     void awake() override;
@@ -67,6 +73,7 @@ private:
     ColliderShape appliedShape_;
     Vec3 appliedScale_{1, 1, 1};
     bool appliedTrigger_ = false;
+    bool appliedCharactersOnly_ = false;
 };
 
 }

@@ -70,6 +70,13 @@ void Rigidbody::setAngularVelocity(const Vec3& w)
     if (btRigidBody* body = bulletBody(*this)) body->setAngularVelocity(detail::toBt(w));
 }
 
+void Rigidbody::teleport(const Vec3& position, const Quat& rotation)
+{
+    transform().setPosition(position);
+    transform().setRotation(rotation);
+    teleported_ = true;
+}
+
 void Rigidbody::addForce(const Vec3& force, ForceMode mode)
 {
     if (isKinematic) return;

@@ -75,6 +75,10 @@ public:
     Vec3 angularVelocity() const;
     void setAngularVelocity(const Vec3& velocity);
 
+    // Puts the body there at once. A kinematic body moved through its transform takes the speed of
+    // the move into whatever it then touches; placed this way it arrives at rest and shoves nothing.
+    void teleport(const Vec3& position, const Quat& rotation);
+
     // Applied at the next physics step; ignored by kinematic bodies.
     void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
@@ -95,6 +99,8 @@ private:
     Vec3 pendingAngularVelocityChange_{0, 0, 0};
     // The values last given to Bullet.
     bool appliedKinematic_ = false;
+    // Set by teleport until the world has taken the new pose.
+    bool teleported_ = false;
     float appliedMass_ = 0;
     RigidbodyConstraints appliedConstraints_;
 };

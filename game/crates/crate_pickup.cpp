@@ -1,4 +1,4 @@
-// CratePickup: P to lift and drop, the pull toward the hold area, and scoring at the drop point.
+// CratePickup: P to lift and drop, holding the crate at the hold area, and scoring at the drop point.
 #include "game/crates/crate_pickup.h"
 
 #include "engine/input/keyboard.h"
@@ -6,6 +6,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/crates/grabbable_crate.h"
 #include "game/crates/score_manager.h"
+#include "game/player/carry_hold.h"
 
 namespace game {
 
@@ -13,8 +14,8 @@ namespace {
 
 constexpr float HeldDrag = 10;
 constexpr float LooseDrag = 1;
-// Closer than this to the hold area, a held crate is left to settle.
-constexpr float HoldSlack = 0.1f;
+// Held back farther than this from the hold area (by a wall, say), the crate is let go.
+constexpr float LetGoDistance = 0.6f;
 const pel::Color SecuredColor{0.1f, 0.1f, 0.1f, 1};
 
 pel::MeshRenderer& rendererOf(const pel::GameObject& object)
@@ -40,6 +41,10 @@ void CratePickup::update()
             DropObject();
         }
     }
+}
+
+void CratePickup::lateUpdate()
+{
     if (heldObj) MoveObject();
 }
 
@@ -51,6 +56,9 @@ void CratePickup::PickupObject(pel::Ref<pel::GameObject> crate)
     body->useGravity = false;
     body->drag = HeldDrag;
     body->constraints.freezeRotation(true);
+    // Carried, not pushed: nothing but the hold moves it, and it moves with the view at once.
+    body->isKinematic = true;
+    heldAt_ = crate->transform().position();
     crate->transform().setParent(&hold);
     heldObjRB = body;
     heldObj = crate;
@@ -60,8 +68,10 @@ void CratePickup::PickupObject(pel::Ref<pel::GameObject> crate)
 
 void CratePickup::MoveObject()
 {
-    pel::Vec3 toHold = holdArea->transform().position() - heldObj->transform().position();
-    if (glm::length(toHold) > HoldSlack) heldObjRB->addForce(toHold * pickupForce);
+    pel::Transform& crate = heldObj->transform();
+    float heldBack = holdBodyAt(*heldObjRB, heldAt_, holdArea->transform().position(), crate.rotation());
+    heldAt_ = crate.position();
+    if (heldBack > LetGoDistance) DropObject();
 }
 
 void CratePickup::DropObject()
@@ -71,6 +81,7 @@ void CratePickup::DropObject()
     body.useGravity = true;
     body.drag = LooseDrag;
     body.constraints.freezeRotation(false);
+    body.isKinematic = false;
 
     if (nearDropPoint(crate)) {
         ScoreManager& scores = *ScoreManager::instance;

@@ -1,5 +1,6 @@
 // Moving a character controller: out of anything it was pushed into, then along the motion with
-// capsule sweeps, sliding along what it meets; over steps no higher than its step offset.
+// capsule sweeps, sliding along what it meets; over steps no higher than its step offset. What only
+// characters meet is no floor: landing on it turns the fall into a slide off its edge.
 #include <algorithm>
 #include <cmath>
 
@@ -109,8 +110,9 @@ int WorldState::recoverFromPenetration(Entry& self, Vec3& centre)
 
 // Like Bullet's convexSweepTest, but finding candidates by their bounds here: the broadphase query
 // allocates on every call.
-bool WorldState::sweep(Entry& self, const Vec3& from, const Vec3& to, float& fraction, Vec3& normal)
+bool WorldState::sweep(Entry& self, const Vec3& from, const Vec3& to, float& fraction, Vec3& normal, int* hitEntry)
 {
+    if (hitEntry) *hitEntry = -1;
     btVector3 a = toBt(from), b = toBt(to);
     if ((b - a).length2() < 1e-12f) return false;
     auto* shape = static_cast<btConvexShape*>(self.object->getCollisionShape());
@@ -131,6 +133,7 @@ bool WorldState::sweep(Entry& self, const Vec3& from, const Vec3& to, float& fra
     if (!callback.hasHit()) return false;
     fraction = callback.m_closestHitFraction;
     normal = toVec3(callback.m_hitNormalWorld.normalized());
+    if (hitEntry) *hitEntry = callback.m_hitCollisionObject->getUserIndex();
     return true;
 }
 
@@ -148,13 +151,26 @@ Vec3 WorldState::slide(Entry& self, CharacterController& cc, Vec3 centre, Vec3 m
         Vec3 direction = remaining / length;
         float fraction = 1;
         Vec3 n;
-        if (!sweep(self, centre, centre + direction * (length + skin), fraction, n)) {
+        int met = -1;
+        if (!sweep(self, centre, centre + direction * (length + skin), fraction, n, &met)) {
             centre += remaining;
             break;
         }
         float travel = std::clamp(fraction * (length + skin) - skin, 0.0f, length);
         centre += direction * travel;
         bool floor = n.y >= floorCos;
+        if (floor && met >= 0 && entries_[static_cast<std::size_t>(met)].group == groupCharactersOnly) {
+            // Nothing stands here: what is left of the motion, its fall included, goes outward.
+            const Entry& volume = entries_[static_cast<std::size_t>(met)];
+            Vec3 out = centre - toVec3(volume.object->getWorldTransform().getOrigin());
+            out.y = 0;
+            out = glm::dot(out, out) > 1e-8f ? glm::normalize(out) : Vec3(1, 0, 0);
+            Vec3 rest = direction * (length - travel);
+            flags |= collidedSides;
+            remaining = Vec3(rest.x, 0, rest.z) + out * std::max(0.0f, -rest.y);
+            intended = remaining;
+            continue;
+        }
         if (floor) flags |= collidedBelow;
         else if (n.y <= -floorCos) flags |= collidedAbove;
         else flags |= collidedSides;
@@ -181,8 +197,10 @@ bool WorldState::onGround(Entry& self, const CharacterController& cc, const Vec3
     constexpr float reach = 0.05f;
     float fraction = 1;
     Vec3 n;
+    int met = -1;
     float floorCos = std::cos(glm::radians(std::clamp(cc.slopeLimit, 0.0f, 89.0f)));
-    return sweep(self, centre, centre - Vec3(0, std::max(0.0f, cc.skinWidth) + reach, 0), fraction, n) && n.y >= floorCos;
+    return sweep(self, centre, centre - Vec3(0, std::max(0.0f, cc.skinWidth) + reach, 0), fraction, n, &met) && n.y >= floorCos &&
+           entries_[static_cast<std::size_t>(met)].group != groupCharactersOnly;
 }
 
 // Three passes: up (the rise of the motion plus the step offset when walking on the ground), across, and down

@@ -53,6 +53,7 @@ int maskOf(int group)
     case groupStaticTrigger: return groupDynamic | groupKinematic | groupMovingTrigger;
     case groupDynamic: return groupStaticSolid | groupStaticTrigger | groupDynamic | groupKinematic | groupMovingTrigger;
     case groupKinematic: return groupStaticTrigger | groupDynamic | groupMovingTrigger;
+    case groupCharactersOnly: return 0;
     default: return groupStaticSolid | groupStaticTrigger | groupDynamic | groupKinematic | groupMovingTrigger;
     }
 }
@@ -136,7 +137,8 @@ void WorldState::addToWorld(Entry& e, int slot)
     if (auto* body = btRigidBody::upcast(e.object.get())) world_->addRigidBody(body, e.group, maskOf(e.group));
     else world_->addCollisionObject(e.object.get(), e.group, maskOf(e.group));
     // Fixed objects sleep: nothing moves them but us, and we update their bounds ourselves.
-    if (e.group == groupStaticSolid || e.group == groupStaticTrigger) e.object->forceActivationState(ISLAND_SLEEPING);
+    if (e.group == groupStaticSolid || e.group == groupStaticTrigger || (e.group == groupCharactersOnly && !e.body))
+        e.object->forceActivationState(ISLAND_SLEEPING);
     else e.object->forceActivationState(DISABLE_DEACTIVATION);
     e.inWorld = true;
 }
@@ -308,8 +310,9 @@ void WorldState::placeCollider(Collider& c, bool force)
     GameObject* root = body ? &body->gameObject() : controllerObject ? controllerObject : &c.gameObject();
     ColliderShape shape = c.shape();
     Vec3 scale = c.transform().lossyScale();
-    bool asPart = body && !c.isTrigger;
-    if (c.placed_ && !force && c.appliedTrigger_ == c.isTrigger) {
+    // A characters-only collider is never a part of a body: bodies pass through it.
+    bool asPart = body && !c.isTrigger && !c.charactersOnly;
+    if (c.placed_ && !force && c.appliedTrigger_ == c.isTrigger && c.appliedCharactersOnly_ == c.charactersOnly) {
         bool same = asPart ? c.bodyEntry_ == body->entry_
                            : c.entry_ >= 0 && entries_[static_cast<std::size_t>(c.entry_)].body == body &&
                                  entries_[static_cast<std::size_t>(c.entry_)].root == root;
@@ -325,6 +328,7 @@ void WorldState::placeCollider(Collider& c, bool force)
     c.appliedShape_ = shape;
     c.appliedScale_ = scale;
     c.appliedTrigger_ = c.isTrigger;
+    c.appliedCharactersOnly_ = c.charactersOnly;
     c.placed_ = true;
     if (asPart) {
         c.bodyEntry_ = body->entry_;
@@ -341,19 +345,20 @@ void WorldState::makeColliderEntry(Collider& c, Rigidbody* body, GameObject* roo
     c.entry_ = slot;
     e.collider = &c;
     e.body = body;
-    e.trigger = c.isTrigger;
+    e.trigger = c.isTrigger && !c.charactersOnly;
     e.primary = &c.gameObject();
     GameObject* owner = body ? &body->gameObject() : nullptr;
     e.secondary = owner && owner != e.primary ? owner : nullptr;
     e.collisionOther = owner ? owner : e.primary;
     e.root = root;
     bool moving = body != nullptr;
-    e.group = c.isTrigger ? (moving ? groupMovingTrigger : groupStaticTrigger) : (moving ? groupKinematic : groupStaticSolid);
+    if (c.charactersOnly) e.group = groupCharactersOnly;
+    else e.group = c.isTrigger ? (moving ? groupMovingTrigger : groupStaticTrigger) : (moving ? groupKinematic : groupStaticSolid);
     e.shape = makeShape(c.appliedShape_, c.appliedScale_);
     e.object = std::make_unique<btCollisionObject>();
     e.object->setCollisionShape(e.shape.shape.get());
     int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(flags);
     e.position = c.transform().position();
     e.rotation = c.transform().rotation();
@@ -538,7 +543,7 @@ void WorldState::refresh()
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];
         if (!c.placed_) continue;
-        if (c.isTrigger != c.appliedTrigger_) {
+        if (c.isTrigger != c.appliedTrigger_ || c.charactersOnly != c.appliedCharactersOnly_) {
             placeCollider(c, true);
             continue;
         }
@@ -572,6 +577,8 @@ void WorldState::syncPoses()
                                                      : &e.controller->transform();
         Vec3 p = t->position();
         Quat q = t->rotation();
+        bool teleported = e.kind == EntryKind::Body && e.body->teleported_;
+        if (teleported) e.body->teleported_ = false;
         if (p == e.position && q == e.rotation) continue;
         e.position = p;
         e.rotation = q;
@@ -583,8 +590,8 @@ void WorldState::syncPoses()
         } else {
             e.object->setWorldTransform(toBt(p, q));
             // A dynamic body set by code jumps there; a kinematic one moves there (Bullet derives
-            // its velocity from the step between poses).
-            if (e.dynamic) e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
+            // its velocity from the step between poses) unless it was teleported.
+            if (e.dynamic || teleported) e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
         }
         world_->updateSingleAabb(e.object.get());
     }

@@ -28,6 +28,8 @@ enum Group : int {
     groupDynamic = 4,
     groupKinematic = 8,
     groupMovingTrigger = 16,
+    // Met by character controllers only, which look for it themselves: Bullet pairs it with nothing.
+    groupCharactersOnly = 32,
 };
 int maskOf(int group);
 
@@ -95,6 +97,7 @@ public:
     // Brings Bullet up to date with the scene (placement, shapes, poses) without simulating.
     void refresh();
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit);
+    bool sweepBody(const Rigidbody& body, const Vec3& from, const Vec3& to, const Quat& rotation, float& fraction, Vec3& normal);
     int moveController(CharacterController& controller, const Vec3& displacement);
 
     btRigidBody* rigidBody(const Rigidbody& body) const;
@@ -144,7 +147,8 @@ private:
     void releaseJointsOf(int slot);
 
     int recoverFromPenetration(Entry& self, Vec3& centre);
-    bool sweep(Entry& self, const Vec3& from, const Vec3& to, float& fraction, Vec3& normal);
+    // hitEntry, when given, receives the entry met (-1 for none).
+    bool sweep(Entry& self, const Vec3& from, const Vec3& to, float& fraction, Vec3& normal, int* hitEntry = nullptr);
     bool onGround(Entry& self, const CharacterController& cc, const Vec3& centre);
     Vec3 slide(Entry& self, CharacterController& controller, Vec3 centre, Vec3 motion, int& flags);
 

@@ -101,15 +101,20 @@ void Web_InteractionScript::update()
     interactTimer += dt;
     rotationX = pel::Mouse::axis("Mouse X");
     rotationY = pel::Mouse::axis("Mouse Y");
-    if (crosshair) crosshair->setActive(pel::Cursor::isLocked());
-    if (hint) showHint();
     if (carried_object && carried_object->transform().parent()) turnCarried(dt);
     if (using_joystick && joystick) turnJoystick();
     if (using_lever && lever) turnLever();
 }
 
+void Web_InteractionScript::lateUpdate()
+{
+    if (crosshair) crosshair->setActive(pel::Cursor::isLocked());
+    showAim();
+}
+
 void Web_InteractionScript::onDisable()
 {
+    highlight_.show(nullptr);
     if (carried_object) putDown();
     is_carrying = false;
 }
@@ -175,22 +180,32 @@ bool Web_InteractionScript::pointerRay(pel::Ray& ray) const
     return true;
 }
 
-void Web_InteractionScript::showHint()
+void Web_InteractionScript::showAim()
 {
     static const std::string nothing;
     const std::string* line = &nothing;
+    pel::GameObject* inReach = nullptr;
     pel::Ray ray;
     pel::RaycastHit hit;
     if (carried_object) {
         line = &putDownText;
     } else if (pointerRay(ray) && pel::Physics::raycast(ray.origin, ray.direction, hintRange, hit) && hit.gameObject) {
-        const std::string& tag = hit.gameObject->tag();
+        pel::GameObject& object = *hit.gameObject;
+        const std::string& tag = object.tag();
         bool carriable = isCarriableTag(tag);
         bool usable = tag == "Button" || tag == "restartButton" || tag == "UI Button" || tag == "Joystick" || tag == "Lever";
-        if (carriable || usable) line = hit.distance > rayLength ? &tooFarText : carriable ? &pickUpText : &useText;
+        // Something already held (the keyboard pickup holds crates under the camera) is no target.
+        bool held = camera_ref && object.transform().isChildOf(camera_ref->transform());
+        if ((carriable || usable) && !held) {
+            bool far = hit.distance > rayLength;
+            line = far ? &tooFarText : carriable ? &pickUpText : &useText;
+            if (!far) inReach = &object;
+        }
     }
+    highlight_.lift = highlightLift;
+    highlight_.show(inReach);
     // Written only when it changes: the label lays its text out again on every change.
-    if (hint->text != *line) hint->text = *line;
+    if (hint && hint->text != *line) hint->text = *line;
 }
 
 void Web_InteractionScript::applyTagAction(pel::GameObject& hit, const std::string& tag)
@@ -355,6 +370,7 @@ void Web_InteractionScript::reflect(pel::Reflector<Web_InteractionScript>& r)
         .field("useText", &Web_InteractionScript::useText)
         .field("tooFarText", &Web_InteractionScript::tooFarText)
         .field("hintRange", &Web_InteractionScript::hintRange)
+        .field("highlightLift", &Web_InteractionScript::highlightLift)
         .field("useHoldPoint", &Web_InteractionScript::useHoldPoint)
         .field("holdPoint", &Web_InteractionScript::holdPoint)
         .operation("BeamWhateverThePlayerIsLookingAt", &Web_InteractionScript::BeamWhateverThePlayerIsLookingAt);

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/reflection.h"
 #include "engine/ui/text.h"
+#include "game/player/desktop/aim_highlight.h"
 
 namespace game {
 
@@ -62,13 +63,15 @@ public:
     // with the cursor free they go to the pointer, and the mark is hidden.
     pel::Ref<pel::GameObject> crosshair;
     // A line under the aim mark: what a click or E does to the object aimed at within reach, or
-    // tooFarText for one beyond it (up to hintRange); empty otherwise.
+    // tooFarText for one beyond it (up to hintRange); empty otherwise. The object in reach glows
+    // brighter by highlightLift while aimed at (its own materials only).
     pel::Ref<pel::ui::TextLabel> hint;
     std::string pickUpText;
     std::string putDownText;
     std::string useText;
     std::string tooFarText;
     float hintRange = 6;
+    pel::Color highlightLift{0.16f, 0.14f, 0.08f, 1};
     // With useHoldPoint, a picked-up object is held at holdPoint in the camera's frame (low and to
     // the side, where the view stays clear) instead of where it was.
     bool useHoldPoint = false;
@@ -76,6 +79,8 @@ public:
 
     void start() override;
     void update() override;
+    // The hint and the highlight, after the view has turned and anything picked up has moved.
+    void lateUpdate() override;
     void onDisable() override;
 
     // The interaction, called by the playing state on "Interact".
@@ -99,9 +104,10 @@ private:
     void turnLever();
     // The ray from the main camera through the pointer; false without a camera.
     bool pointerRay(pel::Ray& ray) const;
-    void showHint();
+    void showAim();
 
     std::shared_ptr<pel::InputActionAsset> bindings_;
+    AimHighlight highlight_;
 };
 
 // The facing angle: degrees between forward and the direction from `from` to `to`; 0 when the

@@ -1,5 +1,5 @@
-// Rigid bodies: drag as a per-step factor, infinite drag, kinematic bodies, frozen axes, forces,
-// and bodies leaving the world with their object.
+// Rigid bodies: drag as a per-step factor, infinite drag, kinematic bodies (moved and teleported),
+// frozen axes, forces, and bodies leaving the world with their object.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +94,33 @@ TEST(Rigidbody, KinematicBodiesIgnoreGravityFollowTheirTransformAndFallWhenRelea
     world.frames(10);
     EXPECT_LT(body.transform().position().y, 5.9f);
     EXPECT_FLOAT_EQ(body.transform().position().x, 2);
+}
+
+TEST(Rigidbody, AKinematicBodyTeleportedBesideAnotherArrivesAtRestWhereMovedByItsTransformItShoves)
+{
+    // A kinematic box jumps 3 m in one step, ending 1 cm into a resting box: moved by its transform
+    // it comes in at 150 m/s and knocks the other away; teleported it only eases it out of the overlap.
+    for (bool teleported : {false, true}) {
+        test::PhysicsScene world;
+        floorBox(world);
+        GameObject& resting = world.object("Resting", Vec3(0, 0.25f, 0));
+        resting.addComponent<BoxCollider>().size = Vec3(0.5f);
+        resting.addComponent<Rigidbody>();
+        GameObject& carried = world.object("Carried", Vec3(-3.5f, 0.3f, 0));
+        carried.addComponent<BoxCollider>().size = Vec3(0.5f);
+        auto& body = carried.addComponent<Rigidbody>();
+        body.isKinematic = true;
+        world.begin();
+        world.frames(20);
+        Vec3 goal(-0.49f, 0.3f, 0);
+        if (teleported) body.teleport(goal, Quat(1, 0, 0, 0));
+        else carried.transform().setPosition(goal);
+        world.frames(20);
+        float moved = glm::distance(resting.transform().position(), Vec3(0, 0.25f, 0));
+        if (teleported) EXPECT_LT(moved, 0.03f);
+        else EXPECT_GT(moved, 0.2f);
+        EXPECT_EQ(carried.transform().position(), goal) << teleported;
+    }
 }
 
 TEST(Rigidbody, FrozenRotationIsKeptThroughTorqueAndLandings)

@@ -1,4 +1,5 @@
-// The keyboard pickup: P lifts the crate straight ahead within range and pulls it to the hold area;
+// The keyboard pickup: P lifts the crate straight ahead within range and holds it at the hold area,
+// turning with the view in the same frame, held back by walls and the deck rather than through them;
 // dropping near the drop point scores (the first crate snaps and darkens, later ones vanish, the last
 // puts the platform's glow out); lifting a secured crate, with P or any other hand, takes its point
 // back, and a crate that only stands near the drop point has no point to lose; a crate dropped
@@ -47,7 +48,7 @@ struct Pickup {
     CratePickup* pickup = nullptr;
 };
 
-TEST(CratePickup, PLiftsTheCrateAheadWithinRangeAndPullsItToTheHoldArea)
+TEST(CratePickup, PLiftsTheCrateAheadWithinRangeAndHoldsItAtTheHoldArea)
 {
     CrateDeck deck;
     Pickup p(deck);
@@ -71,9 +72,60 @@ TEST(CratePickup, PLiftsTheCrateAheadWithinRangeAndPullsItToTheHoldArea)
     EXPECT_TRUE(body->constraints.freezeRotationX && body->constraints.freezeRotationY && body->constraints.freezeRotationZ);
     EXPECT_EQ(crate.transform().parent(), &p.hold->transform());
     EXPECT_EQ(deck.scores->score, 0);
+    // Carried, not pushed: kinematic, and at the hold area by the end of the frame that lifted it.
+    EXPECT_TRUE(body->isKinematic);
+    EXPECT_LT(glm::distance(crate.transform().position(), p.hold->transform().position()), 1e-4f);
+}
 
-    deck.seconds(2);
-    EXPECT_LT(glm::distance(crate.transform().position(), p.hold->transform().position()), 0.3f);
+TEST(CratePickup, TheHeldCrateTurnsWithTheViewInTheFrameOfTheTurn)
+{
+    CrateDeck deck;
+    Pickup p(deck);
+    pel::GameObject& crate = deck.crate("Crate", pel::Vec3(0, 0.4f, 3));
+    deck.begin();
+    p.pickup->PickupObject(&crate);
+    deck.frame();
+    for (float yaw : {90.0f, 200.0f, -45.0f}) {
+        // A turn made during the frame's updates, where the look makes it.
+        p.view->transform().setEulerAngles(pel::Vec3(0, yaw, 0));
+        deck.frame();
+        EXPECT_LT(glm::distance(crate.transform().position(), p.hold->transform().position()), 1e-4f) << yaw;
+    }
+}
+
+TEST(CratePickup, AWallOrTheDeckHoldsTheHeldCrateBackAndFarBackItIsLetGo)
+{
+    // The view at eye height looks along +z; the hold area is 2 m ahead. A wall whose near face is
+    // at `face`, and a look down steep enough to put the hold area under the deck.
+    struct Case {
+        const char* what;
+        float face;
+        float pitch;
+        bool stillHeld;
+    };
+    for (Case c : {Case{"wall just inside the hold", 2.3f, 0, true}, Case{"wall between", 1.5f, 0, false},
+                   Case{"looking down", 50, 80, false}}) {
+        CrateDeck deck;
+        Pickup p(deck);
+        pel::GameObject& wall = deck.object("Wall", pel::Vec3(0, 1.5f, c.face + 0.05f));
+        wall.addComponent<pel::BoxCollider>().size = pel::Vec3(8, 3, 0.1f);
+        pel::GameObject& crate = deck.crate("Crate", pel::Vec3(0, 0.4f, 0.8f));
+        deck.begin();
+        p.view->transform().setEulerAngles(pel::Vec3(c.pitch, 0, 0));
+        p.pickup->PickupObject(&crate);
+        deck.frames(3);
+        EXPECT_EQ(static_cast<bool>(p.pickup->heldObj), c.stillHeld) << c.what;
+        deck.seconds(2);
+        pel::Vec3 at = crate.transform().position();
+        EXPECT_LE(at.z + 0.4f, c.face + 1e-3f) << c.what;
+        EXPECT_GE(at.y, 0.4f - 0.02f) << c.what;
+        if (c.stillHeld) {
+            // Turned away from the wall it is at the hold area again.
+            p.view->transform().setEulerAngles(pel::Vec3(0, 180, 0));
+            deck.frame();
+            EXPECT_LT(glm::distance(crate.transform().position(), p.hold->transform().position()), 1e-4f) << c.what;
+        }
+    }
 }
 
 TEST(CratePickup, PDoesNothingWithACrateOutOfRangeOrSomethingThatIsNoCrate)

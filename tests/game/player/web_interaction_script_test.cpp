@@ -1,10 +1,11 @@
 // The desktop interaction on the real player prefab: the ray's reach and its 0.1 s guard, the line
-// under the crosshair, buttons and UI buttons, joysticks, the arrow keys in every state, and the
+// under the crosshair and the glow on what it aims at, buttons and UI buttons, joysticks, the arrow keys in every state, and the
 // object put down when the interaction goes away.
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "game/player/desktop/named_operation.h"
 #include "game/player/desktop/web_interaction_script.h"
@@ -123,6 +124,70 @@ TEST(WebInteraction, TheLineUnderTheCrosshairSaysWhatAClickDoesOrThatItIsTooFar)
     h.interact();
     EXPECT_EQ(h.hands->hint->text, h.hands->putDownText);
     EXPECT_NEAR(glm::distance(crate.transform().localPosition(), h.hands->holdPoint), 0, 1e-4f);
+}
+
+std::shared_ptr<pel::Material> material(const char* name, const pel::Color& emission, bool glowing)
+{
+    auto m = std::make_shared<pel::Material>(pel::Asset<pel::Shader>(), name);
+    m->setColor("_EmissionColor", emission);
+    if (glowing) m->enableKeyword("_EMISSION");
+    return m;
+}
+
+bool glows(const pel::Material& m, const pel::Color& emission)
+{
+    pel::Color e = m.getColor("_EmissionColor");
+    return m.isKeywordEnabled("_EMISSION") && glm::distance(glm::vec3(e.r, e.g, e.b), glm::vec3(emission.r, emission.g, emission.b)) < 1e-5f;
+}
+
+TEST(WebInteraction, WhatIsAimedAtInReachGlowsOnItsOwnMaterialsUntilTheAimLeavesOrItIsTaken)
+{
+    Hands h;
+    const pel::Color none{0, 0, 0, 1};
+    const pel::Color lamp{0.2f, 0.1f, 0, 1};
+    auto wood = material("wood", none, false);
+    auto light = material("light", lamp, true);
+    // Two crates share the wood; the aimed one has a child lamp that glows already.
+    pel::GameObject& crate = h.ahead("Crate", "Interactable", 1.5f);
+    crate.addComponent<pel::MeshRenderer>().setSharedMaterial(wood);
+    pel::GameObject& fitting = h.world.object("Lamp", {0, 1.7f, 1.5f}, &crate);
+    fitting.addComponent<pel::MeshRenderer>().setSharedMaterial(light);
+    pel::GameObject& other = h.ahead("Other crate", "Interactable", 1.5f);
+    other.transform().setPosition({3, 1.6f, 1.5f});
+    other.addComponent<pel::MeshRenderer>().setSharedMaterial(wood);
+    h.begin();
+    const pel::Color lift = h.hands->highlightLift;
+    auto* crateLook = crate.getComponent<pel::MeshRenderer>();
+    auto* lampLook = fitting.getComponent<pel::MeshRenderer>();
+
+    EXPECT_TRUE(glows(*crateLook->sharedMaterial(), lift));
+    EXPECT_TRUE(glows(*lampLook->sharedMaterial(), {lamp.r + lift.r, lamp.g + lift.g, lamp.b + lift.b, 1}));
+    // The shared materials, and so the other crate, are as they were.
+    EXPECT_EQ(other.getComponent<pel::MeshRenderer>()->sharedMaterial(), wood.get());
+    EXPECT_FALSE(wood->isKeywordEnabled("_EMISSION"));
+    EXPECT_TRUE(glows(*light, lamp));
+
+    // The aim leaves it: back as it was, the lamp still glowing its own glow.
+    crate.transform().setPosition({-3, 1.6f, 1.5f});
+    h.world.frame();
+    EXPECT_FALSE(crateLook->sharedMaterial()->isKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(crateLook->sharedMaterial()->getColor("_EmissionColor"), none);
+    EXPECT_TRUE(glows(*lampLook->sharedMaterial(), lamp));
+
+    // Aimed at again and picked up: it glows no more while carried.
+    crate.transform().setPosition({0, 1.6f, 1.5f});
+    h.world.frame();
+    ASSERT_TRUE(glows(*crateLook->sharedMaterial(), lift));
+    h.interact();
+    ASSERT_TRUE(h.hands->is_carrying);
+    EXPECT_FALSE(crateLook->sharedMaterial()->isKeywordEnabled("_EMISSION"));
+
+    // Beyond reach it does not glow, and the line says so.
+    h.interact();
+    crate.transform().setPosition({0, 1.6f, 3});
+    h.world.frames(2);
+    EXPECT_EQ(h.hands->hint->text, h.hands->tooFarText);
+    EXPECT_FALSE(crateLook->sharedMaterial()->isKeywordEnabled("_EMISSION"));
 }
 
 TEST(WebInteraction, ASecondInteractionWithinATenthOfASecondIsIgnored)
