@@ -66,6 +66,8 @@ bool WorldState::sweepBody(const Rigidbody& rb, const Vec3& from, const Vec3& to
     refresh();
     const Entry& self = entries_[static_cast<std::size_t>(rb.entry_)];
     const btCollisionShape* bodyShape = self.object->getCollisionShape();
+    // Nothing solid to sweep.
+    if (bodyShape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return false;
     btTransform start = toBt(from, rotation), end = toBt(to, rotation);
     if ((end.getOrigin() - start.getOrigin()).length2() < 1e-12f) return false;
     // A body of several parts sweeps as the box around them.
