@@ -1,7 +1,10 @@
 // The ship prefab as the player's character controller (radius 0.2) meets it: the decks carry it, the railings, the
 // chains across the stern and crane openings and the deckhouse walls stop it, the ladder takes it to
-// the upper deck and the door lets it into the lab.
+// the upper deck and the door lets it into the lab; jumping again and again at a railing never takes
+// it over the side.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_fixture.h"
@@ -53,6 +56,44 @@ TEST(Ship, TheCharacterControllerWalksItsDecksAndIsHeldByItsRailingsAndWalls)
         pel::Vec3 at = player.transform().position();
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_NEAR(at[axis], walk.end[axis], walk.tolerance[axis]) << walk.what << ", axis " << axis;
+    }
+}
+
+TEST(Ship, JumpingAgainAndAgainAtARailingNeverTakesThePlayerOverTheSide)
+{
+    struct Jump {
+        const char* what;
+        pel::Vec3 start;
+        pel::Vec3 direction;
+    };
+    const Jump jumps[] = {
+        {"port", {-4, 3.02f, -12}, {-1, 0, 0}},      {"starboard at the crane opening", {4, 3.02f, -7}, {1, 0, 0}},
+        {"stern", {0, 3.02f, -18}, {0, 0, -1}},      {"upper deck, starboard", {4.5f, 6.02f, 10}, {1, 0, 0}},
+        {"upper deck, fore", {0, 6.02f, 14.5f}, {0, 0, 1}},
+    };
+    for (const Jump& jump : jumps) {
+        pel::test::PhysicsScene world;
+        pel::loadPrefabInto(world.scene(), "ship");
+        pel::GameObject& player = world.object("Player", jump.start);
+        auto& controller = player.addComponent<pel::CharacterController>();
+        controller.height = 1.8f;
+        controller.radius = 0.2f;
+        controller.center = pel::Vec3(0, 0.9f, 0);
+        world.begin();
+        // The desktop movement's jump: 0.05 m a frame up, less by 0.0981 x dt each frame, a new jump
+        // every 0.3 s for eight seconds (well over 20 m up), then the fall.
+        float rise = 0;
+        for (int i = 0; i < 700; ++i) {
+            world.frame();
+            if (i < 400 && i % 15 == 0) rise = 0.05f;
+            rise -= 0.0981f * 0.02f;
+            controller.move(jump.direction * (1.5f * 0.02f) + pel::Vec3(0, rise, 0));
+        }
+        pel::Vec3 at = player.transform().position();
+        EXPECT_LT(std::abs(at.x), 5.8f) << jump.what;
+        EXPECT_GT(at.z, -19.8f) << jump.what;
+        EXPECT_LT(at.z, 15.9f) << jump.what;
+        EXPECT_NEAR(at.y, jump.start.y - 0.02f, 0.05f) << jump.what;
     }
 }
 
