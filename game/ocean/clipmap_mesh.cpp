@@ -3,6 +3,7 @@
 #include "game/ocean/clipmap_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace game {
@@ -137,9 +138,11 @@ void addTriangle(ClipmapMeshData& mesh, std::uint32_t a, std::uint32_t b, std::u
     mesh.indices.insert(mesh.indices.end(), {a, turned ? c : b, turned ? b : c});
 }
 
-// A block of the half-density ring: vertices two cells apart, except on the edges it shares with
-// the ring's hole, which keep one vertex per cell so that they meet the finer level and the trim
-// vertex for vertex; each cell on such an edge is a fan from its midpoint.
+// A block of the half-density ring: vertices two cells apart, each cell split along the same
+// diagonal (from its low corner to its high one, so the pattern stays put in the world when the
+// ring moves on by one of these cells), except along the edges it shares with the ring's hole, which
+// keep one vertex per cell so that they meet the finer level and the trim vertex for vertex: there
+// the triangle on the hole is split at the edge's midpoint.
 ClipmapMeshData sparseBlock(const RingBlock& block, int k, float lengthScale)
 {
     const int low = (k - 1) / 2, high = low + k + 1;  // the hole, in cells of the ring
@@ -156,34 +159,32 @@ ClipmapMeshData sparseBlock(const RingBlock& block, int k, float lengthScale)
         for (int column = 0; column + 1 < columns; ++column) {
             int x = block.x + 2 * column, z = block.z + 2 * row;
             std::uint32_t c00 = corner(column, row), c10 = corner(column + 1, row), c01 = corner(column, row + 1), c11 = corner(column + 1, row + 1);
+            std::array<std::uint32_t, 3> upper{c00, c01, c11}, lower{c00, c11, c10};
             bool acrossX = x >= low && x + 2 <= high, acrossZ = z >= low && z + 2 <= high;
-            // The cell's edge on the hole, as (its two ends, the opposite two, the midpoint).
+            // The cell's edge on the hole (outside the hole a cell touches at most one of its
+            // sides): its ends, the vertex facing it and the midpoint.
             struct Edge {
-                std::uint32_t e0, e1, o0, o1;
+                std::uint32_t e0, e1, facing;
                 pel::Vec3 mid;
             };
             std::optional<Edge> edge;
-            if (acrossX && z + 2 == low) edge = Edge{c01, c11, c00, c10, at(x + 1, z + 2)};
-            else if (acrossX && z == high) edge = Edge{c00, c10, c01, c11, at(x + 1, z)};
-            else if (acrossZ && x + 2 == low) edge = Edge{c10, c11, c00, c01, at(x + 2, z + 1)};
-            else if (acrossZ && x == high) edge = Edge{c00, c01, c10, c11, at(x, z + 1)};
-            // Outside the hole a cell touches at most one of its sides.
+            if (acrossX && z + 2 == low) edge = Edge{c01, c11, c00, at(x + 1, z + 2)};
+            else if (acrossX && z == high) edge = Edge{c00, c10, c11, at(x + 1, z)};
+            else if (acrossZ && x + 2 == low) edge = Edge{c10, c11, c00, at(x + 2, z + 1)};
+            else if (acrossZ && x == high) edge = Edge{c00, c01, c11, at(x, z + 1)};
             if (!edge) {
-                if ((row + column) % 2 == 0) {
-                    addTriangle(mesh, c00, c01, c11);
-                    addTriangle(mesh, c00, c11, c10);
-                } else {
-                    addTriangle(mesh, c00, c01, c10);
-                    addTriangle(mesh, c10, c01, c11);
-                }
+                addTriangle(mesh, upper[0], upper[1], upper[2]);
+                addTriangle(mesh, lower[0], lower[1], lower[2]);
                 continue;
             }
-            const Edge& e = *edge;
             auto m = static_cast<std::uint32_t>(mesh.vertices.size());
-            mesh.vertices.push_back(e.mid);
-            addTriangle(mesh, e.o0, e.e0, m);
-            addTriangle(mesh, e.o0, m, e.o1);
-            addTriangle(mesh, e.o1, m, e.e1);
+            mesh.vertices.push_back(edge->mid);
+            // Of the two triangles, the one with the edge (the upper one has c01) is split at the midpoint.
+            bool upperHasEdge = edge->e0 == c01 || edge->e1 == c01;
+            const std::array<std::uint32_t, 3>& kept = upperHasEdge ? lower : upper;
+            addTriangle(mesh, kept[0], kept[1], kept[2]);
+            addTriangle(mesh, edge->facing, edge->e0, m);
+            addTriangle(mesh, edge->facing, m, edge->e1);
         }
     }
     mesh.normals.assign(mesh.vertices.size(), pel::Vec3(0, 1, 0));

@@ -29,9 +29,10 @@ ClipmapMeshData CreateRingMesh(int k, float lengthScale);
 // The ring cut into the twelve blocks that tile it (four along each full side, two along each short
 // one), each with the ring's index width, so that each can be culled on its own.
 std::vector<ClipmapMeshData> CreateRingBlocks(int k, float lengthScale);
-// The same twelve blocks at half the density: a vertex every two cells, the ring's outer border as
-// the full ring has it, and one vertex per cell along the hole, where the finer level and the trim
-// meet it (so no vertex of theirs lies on an edge without being its end).
+// The same twelve blocks at half the density: a vertex every two cells, every cell split along its
+// low-to-high diagonal, the ring's outer border as the full ring has it, and one vertex per cell
+// along the hole, where the finer level and the trim meet it (so no vertex of theirs lies on an edge
+// without being its end).
 std::vector<ClipmapMeshData> CreateSparseRingBlocks(int k, float lengthScale);
 ClipmapMeshData CreateTrimMesh(int k, float lengthScale);
 ClipmapMeshData CreateSkirtMesh(int k, float outerBorderScale);

@@ -11,11 +11,12 @@
 // variance of the normals within the pixel (specular anti-aliasing), so distant water shows a broad
 // sun path rather than sparkles.
 // The vertex displacement is filtered to the clipmap level's vertex spacing (a mip matched to it),
-// and over each level's outer band the vertices blend toward the surface of the next level's grid
-// (geomorphing), so that nothing pops when a level moves on by a cell. The far rings may be drawn
-// at half density (a vertex every two cells): the level inside such a ring blends toward its
-// sparser grid, and the trim and the ring's own vertices along its hole lie on that grid outright,
-// so that the surface keeps no vertex that a neighbour's edge passes by.
+// and over each level's outer band the vertices blend toward the surface that the next level's
+// grid draws, triangle for triangle (geomorphing), so that nothing pops when a level moves on by a
+// cell. The far rings may be drawn at half density (a vertex every two cells): the level inside
+// such a ring blends toward its sparser grid, and the trim and the ring's own vertices along its
+// hole lie on that grid outright, so that the surface keeps no vertex that a neighbour's edge
+// passes by.
 #pragma keywords CLOSE MID
 #include "engine.glsl"
 
@@ -94,7 +95,8 @@ float squareDistance(vec2 xz)
 
 // The cell size of a level's ring (level -1: the centre), and the spacing of its vertices.
 float levelCell(float level) { return _ClipmapCentreCell * exp2(level + 1.0); }
-float levelSpacing(float level) { return levelCell(level) * (level >= _ClipmapFirstSparse ? 2.0 : 1.0); }
+bool levelSparse(float level) { return level >= _ClipmapFirstSparse; }
+float levelSpacing(float level) { return levelCell(level) * (levelSparse(level) ? 2.0 : 1.0); }
 
 // The levels' vertex spacing where the point lies, growing smoothly with the distance: a level's
 // inner edge lies about (k - 1) / 2 of its cells from the viewer, its outer edge k - 1; from the
@@ -127,20 +129,29 @@ vec3 displacementAt(vec2 xz)
 }
 
 // The displacement at xz as a grid of the given spacing (aligned to the world's origin) draws it:
-// interpolated from the grid's vertices around the point, or the point's own on a vertex. The point
-// lies on the grid's half or quarter points (it is a vertex of a finer grid), so its place in the
-// cell is rounded to quarters, and every piece that shares the point finds the same samples.
-vec3 gridDisplacement(vec2 xz, float spacing)
+// interpolated over the grid's triangle around the point, or the point's own on a vertex. A full-
+// density grid splits cell (i, j) along its low-to-high diagonal when i + j is even and along the
+// other one when odd; a half-density ring's grid splits every cell along the first. The point lies
+// on the grid's half or quarter points (it is a vertex of a finer grid), so its place in the cell is
+// rounded to quarters, and every piece that shares the point finds the same samples.
+vec3 gridDisplacement(vec2 xz, float spacing, bool alternating)
 {
     vec2 quarters = floor(xz / spacing * 4.0 + 0.5);
     vec2 cell = floor(quarters * 0.25);
     vec2 f = (quarters - cell * 4.0) * 0.25;
     if (f == vec2(0.0)) return displacementAt(xz);
     vec2 low = cell * spacing, high = low + spacing;
-    if (f.y == 0.0) return mix(displacementAt(low), displacementAt(vec2(high.x, low.y)), f.x);
-    if (f.x == 0.0) return mix(displacementAt(low), displacementAt(vec2(low.x, high.y)), f.y);
-    return mix(mix(displacementAt(low), displacementAt(vec2(high.x, low.y)), f.x),
-               mix(displacementAt(vec2(low.x, high.y)), displacementAt(high), f.x), f.y);
+    vec3 d00 = displacementAt(low);
+    if (f.y == 0.0) return mix(d00, displacementAt(vec2(high.x, low.y)), f.x);
+    if (f.x == 0.0) return mix(d00, displacementAt(vec2(low.x, high.y)), f.y);
+    vec3 d10 = displacementAt(vec2(high.x, low.y)), d01 = displacementAt(vec2(low.x, high.y));
+    if (alternating && mod(cell.x + cell.y, 2.0) == 1.0) {
+        if (f.x + f.y <= 1.0) return d00 + f.x * (d10 - d00) + f.y * (d01 - d00);
+        vec3 d11 = displacementAt(high);
+        return d11 + (1.0 - f.x) * (d01 - d11) + (1.0 - f.y) * (d10 - d11);
+    }
+    vec3 d11 = displacementAt(high);
+    return f.x >= f.y ? d00 + f.x * (d10 - d00) + f.y * (d11 - d10) : d00 + f.y * (d01 - d00) + f.x * (d11 - d01);
 }
 
 // The displacement of this vertex, with the geomorphing. pel_Position is the vertex in the piece's
@@ -152,14 +163,14 @@ vec3 vertexDisplacement(vec3 world)
     // The skirt (and pieces without the geometry's figures) keep their own displacement.
     if (!(_ClipmapCentreCell > 0.0) || level >= _ClipmapActiveLevels) return displacementAt(world.xz);
     // A trim lies between the finer level and its ring's hole: wholly on its ring's grid.
-    if (pel_Uv.x > 0.5) return gridDisplacement(world.xz, levelSpacing(level));
+    if (pel_Uv.x > 0.5) return gridDisplacement(world.xz, levelSpacing(level), !levelSparse(level));
 
     vec2 local = pel_Position.xz;
     float k = _ClipmapGridSize;
     float holeLow = 0.5 * (k - 1.0), holeHigh = holeLow + k + 1.0;
     bool onHole = level >= 0.0 && all(greaterThanEqual(local, vec2(holeLow))) && all(lessThanEqual(local, vec2(holeHigh))) &&
                   (any(equal(local, vec2(holeLow))) || any(equal(local, vec2(holeHigh))));
-    if (onHole) return gridDisplacement(world.xz, levelSpacing(level));
+    if (onHole) return gridDisplacement(world.xz, levelSpacing(level), !levelSparse(level));
 
     // Over the outer band a vertex blends toward the next level's grid (the skirt's, a vertex every
     // two cells, past the last level), and lies on it at the edge it shares with that level.
@@ -167,7 +178,7 @@ vec3 vertexDisplacement(vec3 world)
     bool onEdge = any(equal(local, vec2(0.0))) || any(equal(local, vec2(2.0 * k)));
     float morph = onEdge ? 1.0 : clamp((squareDistance(world.xz) / cell - (k - 1.0 - _MorphBand)) / _MorphBand, 0.0, 1.0);
     vec3 displacement = displacementAt(world.xz);
-    if (morph > 0.0) displacement = mix(displacement, gridDisplacement(world.xz, next), morph);
+    if (morph > 0.0) displacement = mix(displacement, gridDisplacement(world.xz, next, !levelSparse(level + 1.0)), morph);
     return displacement;
 }
 

@@ -464,5 +464,63 @@ TEST_F(OceanGeometryGpu, HalfDensityRingsMeetTheirNeighboursWithoutCracks)
     pel::Scene::setActive(nullptr);
 }
 
+// The geomorphing hides a level's move: with the waves and the camera still, the geometry's viewer
+// stepping 2 cm across the point where a ring moves on (and every finer level with it) changes the
+// the picture about as little as a step elsewhere does, whether the ring is the last at full
+// density, the first at half density (along x, and along z, which snaps one metre apart) or one
+// between two half-density rings. At sea state 3 from the deck. (Half-density rings whose diagonals
+// alternated cell by cell, so that a move by one of their cells flipped them all, changed about
+// 2,000 channels here; a fine level blending toward the wrong diagonals, about 50.)
+TEST_F(OceanGeometryGpu, ALevelMovingOnByACellDoesNotPop)
+{
+    auto scene = pel::loadSceneFile("ocean_test");
+    pel::Scene::setActive(scene.get());
+    pel::Time::reset();
+    scene->begin();
+    pel::GameObject* ocean = scene->findByName("Ocean");
+    ASSERT_TRUE(ocean);
+    auto* generator = ocean->getComponentInChildren<WavesGenerator>();
+    auto* geometry = ocean->getComponentInChildren<OceanGeometry>();
+    ASSERT_TRUE(generator && geometry && geometry->halfDensityFarLevels);
+    generator->SetWaveSettings(3);
+    for (int i = 0; i < 5; ++i) pel::test::runFrame(*scene);
+
+    pel::Transform& camera = pel::Camera::main()->transform();
+    camera.setPosition({0, 8, 0});
+    camera.setRotation(pel::eulerToQuat({8, 30, 0}));
+    pel::GameObject& viewer = scene->createObject("Clipmap viewer");
+    geometry->viewer = &viewer;
+    clipmap::Settings settings{geometry->lengthScale, geometry->GridSize(), geometry->clipLevels, geometry->skirtSize};
+    auto step = [&](int ring) { return 2 * clipmap::ClipLevelScale(ring, settings.clipLevels, settings); };
+    struct Crossing {
+        const char* what;
+        pel::Vec3 at, by;
+    };
+    const Crossing crossings[] = {
+        {"the last full-density ring moves on", {3 * step(2), 8, 0.3f}, {0.01f, 0, 0}},
+        {"the first half-density ring moves on", {3 * step(3), 8, 0.3f}, {0.01f, 0, 0}},
+        {"the first half-density ring moves on along z", {0.3f, 8, 3 * step(3) - 1}, {0, 0, 0.01f}},
+        {"a half-density ring between two moves on", {step(4), 8, 0.3f}, {0.01f, 0, 0}},
+        {"no level moves on", {3.3f * step(3), 8, 0.3f}, {0.01f, 0, 0}},
+    };
+    pel::RenderTarget target(640, 360);
+    pel::Renderer renderer;
+    for (const Crossing& c : crossings) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> picture[2];
+        for (int side = 0; side < 2; ++side) {
+            viewer.transform().setPosition(c.at + (side ? c.by : -c.by));
+            geometry->lateUpdate();
+            renderer.render(*scene, target);
+            picture[side] = target.readPixels();
+        }
+        // Channels that changed by more than 4 (a step where no level moves on changes 6 of them).
+        int changed = 0;
+        for (std::size_t i = 0; i < picture[0].size(); ++i) changed += std::abs(picture[0][i] - picture[1][i]) > 4;
+        EXPECT_LE(changed, 30);
+    }
+    pel::Scene::setActive(nullptr);
+}
+
 }
 }
