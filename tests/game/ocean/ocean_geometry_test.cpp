@@ -361,20 +361,36 @@ TEST_F(OceanGeometryGpu, CascadeTexturesAreBoundToTheMaterialAndItsVariants)
         }
     }
 }
+
+// The game's ocean test scene, begun and active, with its ocean's generator and geometry.
+class OceanTestScene : public pel::gpu::test::GpuTest {
+protected:
+    void SetUp() override
+    {
+        GpuTest::SetUp();
+        scene = pel::loadSceneFile("ocean_test");
+        pel::Scene::setActive(scene.get());
+        pel::Time::reset();
+        scene->begin();
+        ocean = scene->findByName("Ocean");
+        ASSERT_TRUE(ocean);
+        generator = ocean->getComponentInChildren<WavesGenerator>();
+        geometry = ocean->getComponentInChildren<OceanGeometry>();
+        ASSERT_TRUE(generator && geometry);
+    }
+    void TearDown() override { pel::Scene::setActive(nullptr); }
+
+    std::unique_ptr<pel::Scene> scene;
+    pel::GameObject* ocean = nullptr;
+    WavesGenerator* generator = nullptr;
+    OceanGeometry* geometry = nullptr;
+};
+
 // The ocean test scene at the roughest sea, the camera turned through a full circle: the frame with
 // culling is the frame without (no piece whose displaced surface shows is dropped), and fewer pieces
 // are drawn (those behind the camera are).
-TEST_F(OceanGeometryGpu, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind)
+TEST_F(OceanTestScene, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind)
 {
-    auto scene = pel::loadSceneFile("ocean_test");
-    pel::Scene::setActive(scene.get());
-    pel::Time::reset();
-    scene->begin();
-    pel::GameObject* ocean = scene->findByName("Ocean");
-    ASSERT_TRUE(ocean);
-    auto* generator = ocean->getComponentInChildren<WavesGenerator>();
-    auto* geometry = ocean->getComponentInChildren<OceanGeometry>();
-    ASSERT_TRUE(generator && geometry);
     generator->SetWaveSettings(3);
     // Until a readback has come back the bound is the generous first one.
     for (int i = 0; i < 200 && generator->displacementBound().y >= 12; ++i) {
@@ -405,7 +421,6 @@ TEST_F(OceanGeometryGpu, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind
         for (std::size_t i = 0; i < all.size(); ++i) differing += culled[i] != all[i];
         EXPECT_EQ(differing, 0u);
     }
-    pel::Scene::setActive(nullptr);
 }
 
 // Where a full-density level meets a half-density ring, and half-density rings meet each other, the
@@ -413,16 +428,8 @@ TEST_F(OceanGeometryGpu, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind
 // one every 4 m), so that two pieces that moved a shared vertex differently would leave a gap of
 // metres. Looking down far enough that the whole frame is sea, no pixel may show the sky behind the
 // ocean (the frame drawn without the ocean gives the sky's colour at every pixel).
-TEST_F(OceanGeometryGpu, HalfDensityRingsMeetTheirNeighboursWithoutCracks)
+TEST_F(OceanTestScene, HalfDensityRingsMeetTheirNeighboursWithoutCracks)
 {
-    auto scene = pel::loadSceneFile("ocean_test");
-    pel::Scene::setActive(scene.get());
-    pel::Time::reset();
-    scene->begin();
-    pel::GameObject* ocean = scene->findByName("Ocean");
-    ASSERT_TRUE(ocean);
-    auto* geometry = ocean->getComponentInChildren<OceanGeometry>();
-    ASSERT_TRUE(geometry);
     ASSERT_TRUE(geometry->halfDensityFarLevels) << "the game's ocean draws its far rings at half density";
     pel::test::runFrame(*scene);
 
@@ -461,27 +468,18 @@ TEST_F(OceanGeometryGpu, HalfDensityRingsMeetTheirNeighboursWithoutCracks)
             throughTheSea += sea[i] == sky[i] && sea[i + 1] == sky[i + 1] && sea[i + 2] == sky[i + 2];
         EXPECT_EQ(throughTheSea, 0u);
     }
-    pel::Scene::setActive(nullptr);
 }
 
 // The geomorphing hides a level's move: with the waves and the camera still, the geometry's viewer
-// stepping 2 cm across the point where a ring moves on (and every finer level with it) changes the
+// stepping 2 cm across the point where a ring moves on (and every finer level with it) changes
 // the picture about as little as a step elsewhere does, whether the ring is the last at full
 // density, the first at half density (along x, and along z, which snaps one metre apart) or one
 // between two half-density rings. At sea state 3 from the deck. (Half-density rings whose diagonals
 // alternated cell by cell, so that a move by one of their cells flipped them all, changed about
 // 2,000 channels here; a fine level blending toward the wrong diagonals, about 50.)
-TEST_F(OceanGeometryGpu, ALevelMovingOnByACellDoesNotPop)
+TEST_F(OceanTestScene, ALevelMovingOnByACellDoesNotPop)
 {
-    auto scene = pel::loadSceneFile("ocean_test");
-    pel::Scene::setActive(scene.get());
-    pel::Time::reset();
-    scene->begin();
-    pel::GameObject* ocean = scene->findByName("Ocean");
-    ASSERT_TRUE(ocean);
-    auto* generator = ocean->getComponentInChildren<WavesGenerator>();
-    auto* geometry = ocean->getComponentInChildren<OceanGeometry>();
-    ASSERT_TRUE(generator && geometry && geometry->halfDensityFarLevels);
+    ASSERT_TRUE(geometry->halfDensityFarLevels);
     generator->SetWaveSettings(3);
     for (int i = 0; i < 5; ++i) pel::test::runFrame(*scene);
 
@@ -519,7 +517,6 @@ TEST_F(OceanGeometryGpu, ALevelMovingOnByACellDoesNotPop)
         for (std::size_t i = 0; i < picture[0].size(); ++i) changed += std::abs(picture[0][i] - picture[1][i]) > 4;
         EXPECT_LE(changed, 30);
     }
-    pel::Scene::setActive(nullptr);
 }
 
 }
