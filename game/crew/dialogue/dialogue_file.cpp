@@ -39,9 +39,11 @@ T member(const json& object, const char* key, const std::string& where, bool (js
 // A misspelt field would otherwise read as absent (a choice leading nowhere, say).
 void onlyFields(const json& object, const std::string& where, std::initializer_list<const char*> known)
 {
-    for (const auto& [key, value] : object.items())
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             throw ShapeError(where + (where.empty() ? "" : ": ") + "unknown field '" + key + "'");
+    }
 }
 
 const json& listMember(const json& object, const char* key, const std::string& where)
@@ -220,7 +222,10 @@ std::pair<pel::Asset<DSDialogueContainerSO>, std::string> splitPart(const std::s
         throw pel::AssetError("dialogue file '" + container.name() + "' has no group '" + groupName + "'");
     });
     pel::AssetLibrary::registerLoader<DSDialogueSO>([](const std::string& name, const std::string&) {
-        auto [container, dialogueName] = splitPart(name, "dialogue");
+        // Named, not bound, so the lambda below may capture them.
+        auto part = splitPart(name, "dialogue");
+        const auto& container = part.first;
+        const auto& dialogueName = part.second;
         auto find = [&](const DialogueList& dialogues) -> std::shared_ptr<DSDialogueSO> {
             for (const auto& d : dialogues)
                 if (d->DialogueName == dialogueName) return std::shared_ptr<DSDialogueSO>(container.shared(), d.get());

@@ -243,6 +243,12 @@ std::string nestedChildren(int depth, const std::string& innermost)
 // Files that would take the stack, minutes or the memory are refused, each with one line, and quickly.
 TEST(SceneFile, NestingFanOutAndSizeAreCapped)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The fan-out builds objects up to the cap before it is refused: several times slower checked.
+    const auto quickly = std::chrono::seconds(20);
+#else
+    const auto quickly = std::chrono::seconds(5);
+#endif
     struct Case {
         const char* name;
         std::function<void(TempAssets&)> write;
@@ -287,7 +293,7 @@ TEST(SceneFile, NestingFanOutAndSizeAreCapped)
         } catch (const SceneError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.name << ": " << e.what();
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, quickly) << c.name;
     }
     EXPECT_THROW(loadSceneFile("../prefabs/deep"), SceneError);
 }

@@ -22,10 +22,15 @@ public:
         plan_ = reinterpret_cast<decltype(&fftwf_plan_dft_2d)>(dlsym(library_, "fftwf_plan_dft_2d"));
         execute_ = reinterpret_cast<decltype(&fftwf_execute)>(dlsym(library_, "fftwf_execute"));
         destroy_ = reinterpret_cast<decltype(&fftwf_destroy_plan)>(dlsym(library_, "fftwf_destroy_plan"));
+        cleanup_ = reinterpret_cast<decltype(&fftwf_cleanup)>(dlsym(library_, "fftwf_cleanup"));
     }
     ~Fftw()
     {
-        if (library_) dlclose(library_);
+        if (!library_) return;
+        // The planner keeps what it learnt in the library's own globals; closing the library without
+        // freeing it first would leave that memory with nothing pointing at it.
+        if (cleanup_) cleanup_();
+        dlclose(library_);
     }
     Fftw(const Fftw&) = delete;
     Fftw& operator=(const Fftw&) = delete;
@@ -64,6 +69,7 @@ private:
     decltype(&fftwf_plan_dft_2d) plan_ = nullptr;
     decltype(&fftwf_execute) execute_ = nullptr;
     decltype(&fftwf_destroy_plan) destroy_ = nullptr;
+    decltype(&fftwf_cleanup) cleanup_ = nullptr;
 };
 
 }
