@@ -1,10 +1,12 @@
 // Ocean benchmark, side by side in one run:
 //   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer, stage path and batched path
-//      (one field and four at once, radix 16 and 4), against FFTW's single-precision 2D inverse of
-//      the same data: time per transform, the ratio to FFTW, the largest relative difference;
-//   2. one whole ocean frame (three cascades and the readback request) on each FFT path: GPU time by
-//      timer queries, CPU time to issue it, compute dispatches per frame, and how many frames a
-//      readback takes to arrive while frames go on;
+//      (lines in registers or in shared memory, one field and four at once, in a fields buffer or a
+//      texture), against FFTW's single-precision 2D inverse of the same data: time per transform,
+//      the ratio to FFTW, the largest relative difference;
+//   2. one whole ocean frame (three cascades and the readback request) on each FFT path, and on the
+//      batched path at ocean detail low: GPU time by timer queries, CPU time to issue it, compute
+//      dispatches per frame, how many frames a readback takes to arrive while frames go on, and the
+//      time of each kernel;
 //   3. the clipmap: vertices and triangles drawn per frame at the default density and at the
 //      density of the game's ocean prefab, with every ring at full density and with the far rings
 //      at half, at deck height and from 100 m up, and the renderer's figures for the ocean test scene.
@@ -27,6 +29,7 @@
 #include "engine/gpu/headless_context.h"
 #include "engine/gpu/readback.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/asset.h"
@@ -266,8 +269,9 @@ void profileFrame(game::WavesGenerator& generator, pel::Scene& scene, int frames
     std::printf("  (glGenerateMipmap of the nine chains instead of the mip kernels: %.2f ms)\n", 1e3 * mips / repeats);
 }
 
-void oceanFrame(int frames, bool batched)
+void oceanFrame(int frames, bool batched, pel::DetailLevel detail = pel::DetailLevel::High)
 {
+    pel::setGraphicsQuality(pel::GraphicsQuality::preset(detail));
     pel::Scene scene("ocean bench");
     pel::Scene::setActive(&scene);
     pel::Time::reset();
@@ -325,7 +329,8 @@ void oceanFrame(int frames, bool batched)
     double gpuTime = 0;
     for (const GpuTimer& timer : timers) gpuTime += timer.seconds();
 
-    std::printf("Ocean frame: N = 256, three cascades, High preset, %s FFT path, %d frames\n", batched ? "batched" : "stage", frames);
+    std::printf("Ocean frame: N = 256 (the short cascades %d), three cascades, High preset, %s FFT path, ocean detail %s, %d frames\n",
+                generator.shortCascadeSize(), batched ? "batched" : "stage", pel::detailLevelName(detail), frames);
     std::printf("  GPU time per frame (timer query)   %8.2f ms\n", 1e3 * gpuTime / frames);
     std::printf("  CPU time to issue it               %8.2f ms (worst %.2f ms)\n", 1e3 * issue / frames, 1e3 * worstIssue);
     if (batched)
@@ -339,6 +344,7 @@ void oceanFrame(int frames, bool batched)
                 1e3 * poll / frames, 1e3 * worstPoll);
     profileFrame(generator, scene, frames);
     scene.endFrame();
+    pel::setGraphicsQuality(pel::GraphicsQuality::preset(pel::DetailLevel::High));
     pel::Scene::setActive(nullptr);
 }
 
@@ -416,6 +422,8 @@ int main(int argc, char** argv)
     oceanFrame(frames, false);
     std::printf("\n");
     oceanFrame(frames, true);
+    std::printf("\n");
+    oceanFrame(frames, true, pel::DetailLevel::Low);
     std::printf("\n");
     clipmapCounts();
     std::printf("\n");

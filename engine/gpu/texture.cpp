@@ -64,14 +64,20 @@ void requireContext(const char* what)
 
 Texture::Texture(TextureDesc desc) : desc_(std::move(desc))
 {
-    desc_.width = std::max(desc_.width, 1);
-    desc_.height = std::max(desc_.height, 1);
-    if (desc_.mips) mipCount_ = 1 + static_cast<int>(std::floor(std::log2(std::max(desc_.width, desc_.height))));
+    resizeStorage(desc_.width, desc_.height);
 }
 
 Texture::~Texture()
 {
     if (GLuint name = handle_.release()) glDeleteTextures(1, &name);
+}
+
+void Texture::resizeStorage(int width, int height)
+{
+    if (GLuint name = handle_.release()) glDeleteTextures(1, &name);
+    desc_.width = std::max(width, 1);
+    desc_.height = std::max(height, 1);
+    mipCount_ = desc_.mips ? 1 + static_cast<int>(std::floor(std::log2(std::max(desc_.width, desc_.height)))) : 1;
 }
 
 int Texture::mipWidth(int level) const { return std::max(1, desc_.width >> level); }
@@ -123,6 +129,15 @@ RenderTexture::RenderTexture(TextureDesc desc) : Texture(std::move(desc))
 void RenderTexture::generateMips()
 {
     if (mipCount() > 1) glGenerateTextureMipmap(glName());
+}
+
+void RenderTexture::resize(int width, int height)
+{
+    requireContext(("render texture '" + name() + "'").c_str());
+    resizeStorage(width, height);
+    GLuint texture = glName();
+    GLenum pixels = format() == TextureFormat::Depth32F ? GL_DEPTH_COMPONENT : glPixelFormat(channelCount(format()));
+    for (int level = 0; level < mipCount(); ++level) glClearTexImage(texture, level, pixels, GL_FLOAT, nullptr);
 }
 
 std::shared_ptr<RenderTexture> createStorageTexture(int size, TextureFormat format, bool useMips, std::string name)

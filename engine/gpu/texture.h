@@ -50,6 +50,8 @@ public:
     unsigned glName() const;
 
 protected:
+    // Drops the storage for one of a new size (and its mip chain), made on the next glName.
+    void resizeStorage(int width, int height);
     // Fills a freshly created texture, and again after markContentsChanged.
     virtual void uploadContents(unsigned /*glName*/) const {}
     void markContentsChanged() { contentsChanged_ = true; }
@@ -72,6 +74,9 @@ public:
 
     // Rebuilds every level below the base from the base (box filter); never done automatically.
     void generateMips();
+    // New storage of another size, every level zero; the same object, so whatever binds it (a
+    // material, a kernel) goes on binding it. Needs a current context.
+    void resize(int width, int height);
 };
 
 // The square float texture the wave simulation uses throughout: no depth, linear colour space,

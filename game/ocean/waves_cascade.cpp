@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/time.h"
+#include "engine/gpu/gpu_error.h"
 #include "engine/gpu/property_id.h"
 
 namespace game {
@@ -110,6 +111,17 @@ void WavesCascade::reduceFrom(int kernel, int level)
     merger.setInt(ids_[SourceSize], sourceSize);
     merger.setInt(ids_[Levels], levels);
     merger.dispatch(kernel, (blocks + 7) / 8, 1, 1);
+}
+
+void WavesCascade::Resize(int size, std::shared_ptr<FastFourierTransform> fft)
+{
+    if (!fft || fft->size() != size)
+        throw pel::gpu::GpuError("WavesCascade: resized to " + std::to_string(size) + " without an FFT of that size");
+    size_ = size;
+    fft_ = std::move(fft);
+    for (const TexturePtr& texture : {initialSpectrum_, precomputedData_, displacement_, derivatives_, turbulence_, buffer_})
+        texture->resize(size, size);
+    fields_ = FastFourierTransform::CreateFieldsBuffer(size, 4, "Fields");
 }
 
 void WavesCascade::Dispose()

@@ -37,6 +37,10 @@ public:
     // The band cutoffLow <= |k| <= cutoffHigh (radians per metre) of the preset's spectra.
     void CalculateInitials(WavesSettings& wavesSettings, float lengthScale, float cutoffLow, float cutoffHigh);
     void CalculateWavesAtTime(float time);
+    // Runs the cascade on another grid from now on, with that size's FFT: every texture keeps its
+    // object (the material's bindings hold) with new, zeroed storage. CalculateInitials must follow.
+    void Resize(int size, std::shared_ptr<FastFourierTransform> fft);
+    int size() const { return size_; }
     // Releases the parameter buffer.
     void Dispose();
 

@@ -2,6 +2,7 @@
 // or generated) and the water queries.
 #include "game/ocean/waves_generator.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -9,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/gpu/context.h"
 #include "engine/gpu/shader_values.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/asset.h"
 #include "engine/store/progress_store.h"
@@ -25,11 +27,16 @@ void WavesGenerator::awake()
         return;
     }
     requireShaders();
+    qualityVersion_ = pel::graphicsQualityVersion();
     fft_ = std::make_shared<FastFourierTransform>(size, fftShader.shared());
+    const int shortSize = shortCascadeSize();
+    shortFft_ = shortSize == size ? fft_ : std::make_shared<FastFourierTransform>(shortSize, fftShader.shared());
+    // The short cascades read the corner of the noise they need.
     gaussianNoise_ = GetNoiseTexture(size);
     for (auto* cascade : {&cascade0, &cascade1, &cascade2})
-        *cascade = std::make_shared<WavesCascade>(size, initialSpectrumShader.shared(), timeDependentSpectrumShader.shared(),
-                                                  texturesMergerShader.shared(), fft_, gaussianNoise_->texture());
+        *cascade = std::make_shared<WavesCascade>(cascade == &cascade0 ? static_cast<int>(size) : shortSize, initialSpectrumShader.shared(),
+                                                  timeDependentSpectrumShader.shared(), texturesMergerShader.shared(),
+                                                  cascade == &cascade0 ? fft_ : shortFft_, gaussianNoise_->texture());
     InitialiseCascades();
     physicsReadback_ = std::make_shared<pel::gpu::FloatTexture>(size, size, 4, "physicsReadback");
 
@@ -48,8 +55,10 @@ void WavesGenerator::update()
     // The waves are a function of time, not of the frames before: a frame a headless run does not
     // draw needs none of this GPU work.
     if (!pel::RenderSystem::drawsThisFrame()) return;
+    if (pel::graphicsQualityVersion() != qualityVersion_) ApplyOceanDetail();
     if (alwaysRecalculateInitials) InitialiseCascades();
-    fft_->path = batchedFFT ? FastFourierTransform::Path::Batched : FastFourierTransform::Path::Stages;
+    for (FastFourierTransform* fft : {fft_.get(), shortFft_.get()})
+        fft->path = batchedFFT ? FastFourierTransform::Path::Batched : FastFourierTransform::Path::Stages;
     auto t = static_cast<float>(pel::Time::time());
     cascade0->CalculateWavesAtTime(t);
     cascade1->CalculateWavesAtTime(t);
@@ -79,6 +88,23 @@ void WavesGenerator::SetWaveSettings(int state)
     }
     pel::ProgressStore::current().setInt("SeaSick", state);
     wavesSettings = wavesSettingsArray[static_cast<std::size_t>(state)];
+    InitialiseCascades();
+}
+
+int WavesGenerator::shortCascadeSize() const
+{
+    return pel::graphicsQuality().oceanDetail == pel::DetailLevel::Low ? std::max(16, size / 2) : static_cast<int>(size);
+}
+
+void WavesGenerator::ApplyOceanDetail()
+{
+    qualityVersion_ = pel::graphicsQualityVersion();
+    const int shortSize = shortCascadeSize();
+    if (cascade1->size() == shortSize) return;
+    if (shortFft_->size() != shortSize)
+        shortFft_ = shortSize == size ? fft_ : std::make_shared<FastFourierTransform>(shortSize, fftShader.shared());
+    cascade1->Resize(shortSize, shortFft_);
+    cascade2->Resize(shortSize, shortFft_);
     InitialiseCascades();
 }
 

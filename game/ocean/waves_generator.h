@@ -3,6 +3,7 @@
 // copy of the long-wave displacement back to the CPU, which answers water-height queries.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/behaviour.h"
@@ -27,6 +28,10 @@ public:
     bool alwaysRecalculateInitials = false;
     // The FFT's batched path (two dispatches per cascade's four fields) rather than its stage path.
     bool batchedFFT = true;
+    // At ocean detail "low" the two short cascades run on grids of size / 2 (the long waves, which
+    // move the ship, stay as they are): about half the simulation's cost. A change of the setting
+    // takes effect on the next frame.
+    int shortCascadeSize() const;
     float lengthScale0 = 250;
     float lengthScale1 = 17;
     float lengthScale2 = 5;
@@ -68,13 +73,16 @@ public:
 
 private:
     void InitialiseCascades();
+    // Brings the short cascades to the size the ocean detail asks for.
+    void ApplyOceanDetail();
     std::shared_ptr<pel::gpu::FloatTexture> GetNoiseTexture(int noiseSize);
     std::shared_ptr<pel::gpu::FloatTexture> GenerateNoiseTexture(int noiseSize, bool saveIntoAssetFile);
     static float NormalRandom();
     void requireShaders() const;
 
     std::shared_ptr<pel::gpu::FloatTexture> gaussianNoise_;
-    std::shared_ptr<FastFourierTransform> fft_;
+    std::shared_ptr<FastFourierTransform> fft_, shortFft_;
+    std::uint64_t qualityVersion_ = 0;
     std::shared_ptr<pel::gpu::FloatTexture> physicsReadback_;
     bool noiseFromFile_ = false;
     pel::Vec3 displacementBound_{kFirstDisplacementBound, kFirstDisplacementBound, kFirstDisplacementBound};

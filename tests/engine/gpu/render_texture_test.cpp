@@ -119,6 +119,36 @@ void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(42.0)); }
     EXPECT_THROW(shader->dispatch(kernel, 1, 1, 1), GpuError);
 }
 
+TEST_F(GpuTest, ResizedTextureKeepsItsObjectWithANewZeroedChain)
+{
+    auto shader = ComputeShader::fromSource("test/resize", R"(
+layout(rgba32f) uniform image2D Target;
+#pragma kernel Write
+layout(local_size_x = 1) in;
+void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(7.0)); }
+)");
+    int kernel = shader->findKernel("Write");
+    auto texture = createStorageTexture(8, TextureFormat::RGBA32F, true, "cascade");
+    shader->setTexture(kernel, "Target", texture);
+    shader->dispatch(kernel, 8, 8, 1);
+    texture->generateMips();
+
+    texture->resize(4, 4);
+    EXPECT_EQ(texture->width(), 4);
+    EXPECT_EQ(texture->mipCount(), 3);
+    for (int level = 0; level < 3; ++level) {
+        auto read = readBack(*texture, level);
+        EXPECT_EQ(read.width, 4 >> level);
+        EXPECT_EQ(read.data, std::vector<float>(read.data.size(), 0.0f)) << "level " << level;
+    }
+    // The kernel's binding (the same object) now writes the new storage.
+    shader->dispatch(kernel, 4, 4, 1);
+    EXPECT_EQ(readBack(*texture, 0).data[0], 7.0f);
+    GLint width = 0;
+    glGetTextureLevelParameteriv(texture->glName(), 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 4);
+}
+
 TEST_F(GpuTest, CopyTextureCopiesTheBaseLevel)
 {
     auto shader = ComputeShader::fromSource("test/copy", R"(

@@ -1,6 +1,7 @@
 // The waves generator: its set-up, the three bands, sea-state changes through the progress store,
 // the readback that serves the water queries, the packaged noise, the size check at scene load, and
-// the shipped presets' look: foam only on rough seas, short waves that grow with the wind.
+// the shipped presets' look: foam only on rough seas, short waves that grow with the wind; and the
+// cheaper short cascades at ocean detail "low".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/gpu/readback.h"
 #include "engine/gpu/shader_values.h"
+#include "engine/render/graphics_quality.h"
 #include "engine/render/material.h"
 #include "engine/scene/scene_file.h"
 #include "engine/store/progress_store.h"
@@ -337,6 +339,43 @@ TEST_F(OceanGenerator, ShortWavesGrowWithTheWind)
     double calm = shortWaveVariance(0), medium = shortWaveVariance(1), rough = shortWaveVariance(3);
     EXPECT_GT(medium, 1.2 * calm);
     EXPECT_GT(rough, 1.5 * medium);
+}
+
+TEST_F(OceanGenerator, LowOceanDetailRunsTheShortCascadesOnHalfTheGridFromTheNextFrame)
+{
+    pel::test::TestScene scene;
+    WavesGenerator& generator = addGenerator(*scene, 256);
+    scene->begin();
+    generator.SetWaveSettings(2);
+    auto heightVariance = [](const WavesCascade& cascade) {
+        auto displacement = test::readTexture(*cascade.Displacement());
+        double sum = 0;
+        for (std::size_t i = 1; i < displacement.size(); i += 4) sum += displacement[i] * displacement[i];
+        return sum / static_cast<double>(displacement.size() / 4);
+    };
+    pel::test::runFrame(*scene);
+    const double high[2] = {heightVariance(*generator.cascade1), heightVariance(*generator.cascade2)};
+    const auto longWaves = test::readTexture(*generator.cascade0->InitialSpectrum());
+    const auto* shortTexture = generator.cascade1->Displacement().get();
+
+    pel::setGraphicsQuality(pel::GraphicsQuality::preset(pel::DetailLevel::Low));
+    pel::test::runFrame(*scene);
+    EXPECT_EQ(generator.cascade0->size(), 256) << "the long waves, which move the ship, stay";
+    EXPECT_EQ(test::readTexture(*generator.cascade0->InitialSpectrum()), longWaves);
+    for (const WavesCascade* cascade : {generator.cascade1.get(), generator.cascade2.get()}) {
+        EXPECT_EQ(cascade->size(), 128);
+        EXPECT_EQ(cascade->Displacement()->width(), 128);
+        EXPECT_EQ(cascade->Turbulence()->mipCount(), 8);
+    }
+    EXPECT_EQ(generator.cascade1->Displacement().get(), shortTexture) << "the material's binding still holds";
+    // The middle band fits the coarser grid whole; the shortest ripples of the last band are lost.
+    EXPECT_NEAR(heightVariance(*generator.cascade1) / high[0], 1.0, 0.15);
+    EXPECT_GT(heightVariance(*generator.cascade2), 0.5 * high[1]);
+
+    pel::setGraphicsQuality(pel::GraphicsQuality::preset(pel::DetailLevel::Medium));
+    pel::test::runFrame(*scene);
+    EXPECT_EQ(generator.cascade1->size(), 256);
+    EXPECT_EQ(generator.cascade2->Displacement()->width(), 256);
 }
 
 }
