@@ -1,6 +1,6 @@
 // Ocean benchmark, side by side in one run:
 //   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer, stage path and batched path
-//      (lines in registers or in shared memory, one field and four at once, in a fields buffer or a
+//      (a line per invocation or per workgroup, one field and four at once, in a fields buffer or a
 //      texture), against FFTW's single-precision 2D inverse of the same data: time per transform,
 //      the ratio to FFTW, the largest relative difference;
 //   2. one whole ocean frame (three cascades and the readback request) on each FFT path, and on the
@@ -194,14 +194,14 @@ void fftAgainstFftw(int transforms)
     fft.path = game::FastFourierTransform::Path::Stages;
     row("stage path, texture (16 stage dispatches)", timeTextureFft(fft, 1, pristine, reference, transforms));
     fft.path = game::FastFourierTransform::Path::Batched;
-    fft.lines = Lines::Registers;
-    row("batched, lines in registers, one field in a buffer", timeBufferFft(fft, 1, data, reference, transforms));
-    row("batched, lines in registers, four fields in a buffer (the game's)", timeBufferFft(fft, 4, data, reference, transforms));
-    row("batched, lines in registers, one texture (copied in and out)", timeTextureFft(fft, 1, pristine, reference, transforms));
-    fft.lines = Lines::SharedMemory;
+    fft.lines = Lines::PerInvocation;
+    row("batched, a line per invocation, one field in a buffer", timeBufferFft(fft, 1, data, reference, transforms));
+    row("batched, a line per invocation, four fields in a buffer (the game's)", timeBufferFft(fft, 4, data, reference, transforms));
+    row("batched, a line per invocation, one texture (copied in and out)", timeTextureFft(fft, 1, pristine, reference, transforms));
+    fft.lines = Lines::PerWorkgroup;
     for (int radix : {16, 4}) {
         fft.radix = radix;
-        row("batched, lines in shared memory, radix " + std::to_string(radix) + ", four fields in a buffer",
+        row("batched, a line per workgroup, radix " + std::to_string(radix) + ", four fields in a buffer",
             timeBufferFft(fft, 4, data, reference, transforms));
     }
     std::printf("  %-62s %7.3f ms\n", "FFTW fftwf, measured plan, one thread", fftwTime * 1e3);

@@ -173,8 +173,8 @@ int FastFourierTransform::batchedKernel(Kernel kernel)
 {
     int& index = kernels_[static_cast<std::size_t>(kernel)];
     if (index < 0) {
-        std::string name = kernel == Rows || kernel == RegisterRows ? "RowsFFT" : "ColumnsFFT";
-        if (kernel == RegisterRows || kernel == RegisterColumns) name += std::to_string(size_);
+        std::string name = kernel == Rows || kernel == InvocationRows ? "RowsFFT" : "ColumnsFFT";
+        if (kernel == InvocationRows || kernel == InvocationColumns) name += std::to_string(size_);
         index = fftShader_->findKernel(name);
     }
     return index;
@@ -189,13 +189,13 @@ void FastFourierTransform::runBatchedBuffer(const BufferPtr& fields, int count, 
     shader.setBool(ids_[InverseProperty], inverse);
     shader.setBool(ids_[PermuteOutput], permute);
     shader.setBool(ids_[ScaleOutput], scale);
-    const bool registers = inRegisters();
-    for (Kernel pass : {registers ? RegisterRows : Rows, registers ? RegisterColumns : Columns}) {
+    const bool perLine = perInvocation();
+    for (Kernel pass : {perLine ? InvocationRows : Rows, perLine ? InvocationColumns : Columns}) {
         const int kernel = batchedKernel(pass);
         shader.setTexture(kernel, ids_[PrecomputedData], precomputedData_);
         shader.setBuffer(kernel, ids_[FieldsProperty], fields);
-        // In registers a group is 8 lines; in shared memory a group is one line.
-        shader.dispatch(kernel, registers ? size_ / 8 : size_, 1, count);
+        // A group is 8 lines, one per invocation, or one line shared by the group's invocations.
+        shader.dispatch(kernel, perLine ? size_ / 8 : size_, 1, count);
     }
 }
 

@@ -26,18 +26,18 @@ public:
 
     // The longest line the batched kernels hold in shared memory; larger sizes take the stage path.
     static constexpr int MAX_BATCHED_SIZE = 1024;
-    // The longest line the batched path transforms in registers.
-    static constexpr int MAX_REGISTER_SIZE = 256;
+    // The longest line the batched path transforms in one invocation.
+    static constexpr int MAX_PER_INVOCATION_SIZE = 256;
     static constexpr int MAX_BATCHED_FIELDS = 4;
 
     enum class Path { Stages, Batched };
     // Which kernels the transforms run.
     Path path = Path::Stages;
-    // The batched path's line kernels: a line per invocation in registers (the fast choice on a
-    // CPU rasteriser, sizes up to MAX_REGISTER_SIZE; longer lines use shared memory whatever this
+    // The batched path's line kernels: a line per invocation, no shared memory (the fast choice on a
+    // CPU rasteriser, sizes up to MAX_PER_INVOCATION_SIZE; longer lines use shared memory whatever this
     // says), or a line per workgroup in shared memory.
-    enum class Lines { Registers, SharedMemory };
-    Lines lines = Lines::Registers;
+    enum class Lines { PerInvocation, PerWorkgroup };
+    Lines lines = Lines::PerInvocation;
     // The shared-memory kernels' stage radix: 16 (fewest passes over shared memory) or 4.
     int radix = 16;
 
@@ -59,9 +59,9 @@ public:
     void IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute);
 
     // Whether the transforms take the batched path (chosen, and the size fits), and whether its
-    // lines are transformed in registers.
+    // lines are transformed one per invocation.
     bool batches() const { return path == Path::Batched && size_ <= MAX_BATCHED_SIZE; }
-    bool inRegisters() const { return lines == Lines::Registers && size_ <= MAX_REGISTER_SIZE; }
+    bool perInvocation() const { return lines == Lines::PerInvocation && size_ <= MAX_PER_INVOCATION_SIZE; }
 
     // A buffer of `count` N x N fields of complex values, one after another, row after row: what
     // the batched kernels transform.
@@ -78,7 +78,7 @@ public:
 private:
     enum Kernel {
         Precompute, Horizontal, Vertical, HorizontalInverse, VerticalInverse, PermuteKernel, ScaleKernel,
-        Rows, Columns, RegisterRows, RegisterColumns, KernelCount
+        Rows, Columns, InvocationRows, InvocationColumns, KernelCount
     };
     enum Property {
         PrecomputeBuffer, PrecomputedData, Buffer0, Buffer1, SizeProperty, StepProperty, PingPong,
@@ -90,7 +90,7 @@ private:
     void dispatchOver(int kernel, const TexturePtr& target);
     void runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute);
     void runBatchedBuffer(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute);
-    // The batched kernels are built on first use (the register kernels take a while to compile).
+    // The batched kernels are built on first use (the per-invocation kernels take a while to compile).
     int batchedKernel(Kernel kernel);
 
     int size_;

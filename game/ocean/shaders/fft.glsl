@@ -2,7 +2,7 @@
 // and butterfly inputs per stage, one kernel dispatch per stage and axis, ping-ponging between
 // Buffer0 and Buffer1, and the sign pass that recentres a spectrum whose zero frequency sits at N/2.
 // Beside them the batched kernels on a buffer of fields: RowsFFT and ColumnsFFT in shared memory for
-// any size up to 1024, and RowsFFT<N> and ColumnsFFT<N> in registers for the sizes 16 to 256. Each
+// any size up to 1024, and RowsFFT<N> and ColumnsFFT<N>, a line per invocation, for the sizes 16 to 256. Each
 // includes fft_lines.glsl in its own section, so the stage kernels see no fields buffer.
 #include "complex.glsl"
 
@@ -134,7 +134,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT4x4(true);
+    invocationLineFFT4x4(true);
 }
 
 #pragma kernel ColumnsFFT16
@@ -142,7 +142,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT4x4(false);
+    invocationLineFFT4x4(false);
 }
 
 #pragma kernel RowsFFT32
@@ -150,7 +150,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT8x4(true);
+    invocationLineFFT8x4(true);
 }
 
 #pragma kernel ColumnsFFT32
@@ -158,7 +158,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT8x4(false);
+    invocationLineFFT8x4(false);
 }
 
 #pragma kernel RowsFFT64
@@ -166,7 +166,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT8x8(true);
+    invocationLineFFT8x8(true);
 }
 
 #pragma kernel ColumnsFFT64
@@ -174,7 +174,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT8x8(false);
+    invocationLineFFT8x8(false);
 }
 
 #pragma kernel RowsFFT128
@@ -182,7 +182,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT16x8(true);
+    invocationLineFFT16x8(true);
 }
 
 #pragma kernel ColumnsFFT128
@@ -190,7 +190,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT16x8(false);
+    invocationLineFFT16x8(false);
 }
 
 #pragma kernel RowsFFT256
@@ -198,7 +198,7 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT16x16(true);
+    invocationLineFFT16x16(true);
 }
 
 #pragma kernel ColumnsFFT256
@@ -206,5 +206,5 @@ void main()
 layout(local_size_x = 8) in;
 void main()
 {
-    registerLineFFT16x16(false);
+    invocationLineFFT16x16(false);
 }

@@ -2,9 +2,9 @@
 // complex values one after another in the Fields buffer, row after row; the workgroup's z picks the
 // field, so a 2D transform of up to four fields is two dispatches (rows, then columns) instead of
 // 2 log N per field. Two kinds of kernel:
-// - in registers (sizes 16 to 256): each invocation transforms a whole line as two unrolled passes
-//   of small DFTs (N = N1 x N2) whose twiddles are compile-time constants, with no shared memory
-//   and no barrier; a group of 8 invocations is 8 lines side by side;
+// - a line per invocation (sizes 16 to 256): each invocation transforms a whole line in its own
+//   memory as two passes of small unrolled DFTs (N = N1 x N2), with no shared memory and no
+//   barrier; a group of 8 invocations is 8 lines side by side;
 // - in shared memory (any size up to 1024): a workgroup transforms a line with Stockham stages
 //   of a chosen radix, twiddles from the last stage of the lookup table, which holds
 //   exp(-2 pi i m / N) for every m.
@@ -192,9 +192,11 @@ void transformLine(bool rows)
 
 // The transform of one whole line in one invocation, N = N1 x N2: N2 DFTs of N1 points over the
 // elements N2 n1 + n2, the twiddles exp(sign 2 pi i n2 k1 / N), then N1 DFTs of N2 points that give
-// the elements k1 + N1 k2. Every loop unrolls, so the line stays in registers.
-#define REGISTER_LINE_FFT(N1, N2)                                                                     \
-    void registerLineFFT##N1##x##N2(bool rows)                                                        \
+// the elements k1 + N1 k2. The inner loops unroll, so the small DFTs' twiddles are constants; the
+// outer ones stay loops (unrolled, a kernel takes seconds to compile for little gain), so each
+// column's twiddles are the powers of one factor, a sine and cosine per column instead of per element.
+#define INVOCATION_LINE_FFT(N1, N2)                                                                     \
+    void invocationLineFFT##N1##x##N2(bool rows)                                                        \
     {                                                                                                 \
         int line = int(gl_GlobalInvocationID.x);                                                      \
         int field = int(gl_WorkGroupID.z);                                                            \
@@ -203,8 +205,11 @@ void transformLine(bool rows)
             vec2 v[N1];                                                                               \
             for (int n1 = 0; n1 < N1; ++n1) v[n1] = fields[fieldIndex(field, linePoint(rows, line, N2 * n1 + n2))]; \
             dft##N1(v);                                                                               \
-            for (int k1 = 0; k1 < N1; ++k1)                                                           \
-                partial[N1 * n2 + k1] = complexMultiply(v[k1], constantTwiddle(n2 * k1, N1 * N2));    \
+            vec2 step = constantTwiddle(n2, N1 * N2), twiddle = vec2(1.0, 0.0);                       \
+            for (int k1 = 0; k1 < N1; ++k1) {                                                         \
+                partial[N1 * n2 + k1] = complexMultiply(v[k1], twiddle);                              \
+                twiddle = complexMultiply(twiddle, step);                                             \
+            }                                                                                         \
         }                                                                                             \
         for (int k1 = 0; k1 < N1; ++k1) {                                                             \
             vec2 v[N2];                                                                               \
@@ -214,8 +219,8 @@ void transformLine(bool rows)
         }                                                                                             \
     }
 
-REGISTER_LINE_FFT(4, 4)
-REGISTER_LINE_FFT(8, 4)
-REGISTER_LINE_FFT(8, 8)
-REGISTER_LINE_FFT(16, 8)
-REGISTER_LINE_FFT(16, 16)
+INVOCATION_LINE_FFT(4, 4)
+INVOCATION_LINE_FFT(8, 4)
+INVOCATION_LINE_FFT(8, 8)
+INVOCATION_LINE_FFT(16, 8)
+INVOCATION_LINE_FFT(16, 16)

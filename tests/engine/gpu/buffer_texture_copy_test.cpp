@@ -49,6 +49,7 @@ TEST_F(GpuTest, TextureToBufferAndBackKeepsEveryTexel)
     desc.format = TextureFormat::RG32F;
     auto target = RenderTexture::create(desc);
     copyBufferToTexture(buffer, bytes, *target);
+    glFinish();
     EXPECT_EQ(readBack(*target, 0, 2).data, texels);
 }
 

@@ -134,6 +134,8 @@ void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(7.0)); }
     texture->generateMips();
 
     texture->resize(4, 4);
+    // The readbacks poll a bounded number of frames: let the clears finish first on a busy machine.
+    glFinish();
     EXPECT_EQ(texture->width(), 4);
     EXPECT_EQ(texture->mipCount(), 3);
     for (int level = 0; level < 3; ++level) {
@@ -143,6 +145,7 @@ void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(7.0)); }
     }
     // The kernel's binding (the same object) now writes the new storage.
     shader->dispatch(kernel, 4, 4, 1);
+    glFinish();
     EXPECT_EQ(readBack(*texture, 0).data[0], 7.0f);
     GLint width = 0;
     glGetTextureLevelParameteriv(texture->glName(), 0, GL_TEXTURE_WIDTH, &width);

@@ -1,6 +1,6 @@
 // The GPU FFT: against FFTW on random data, forward then inverse, a spectral delta becoming a plane
 // wave, and the pass sequence (PingPong, Step, dispatch counts and sizes, where the result lands);
-// the batched path (lines in registers and in shared memory) against FFTW and the stage path, several
+// the batched path (a line per invocation and a line per workgroup in shared memory) against FFTW and the stage path, several
 // fields at once in textures or in a fields buffer on either path, and its fallback.
 #include <gtest/gtest.h>
 
@@ -147,16 +147,16 @@ TEST_F(OceanFft, BatchedPathMatchesFftwAndTheStagePath)
     test::Fftw fftw;
     ASSERT_TRUE(fftw.available()) << test::Fftw::missing();
     auto shader = test::oceanShader("fft.glsl");
-    // In registers: 16 = 4 x 4, 64 = 8 x 8, 128 = 16 x 8, 256 = 16 x 16 (1024 has no register kernel).
+    // A line per invocation: 16 = 4 x 4, 64 = 8 x 8, 128 = 16 x 8, 256 = 16 x 16 (1024 has no such kernel).
     // In shared memory, radix 16: 64 = 16 x 4, 256 = 16 x 16, 1024 = 16 x 16 x 4, 32 = 16 x 2;
     // radix 4: 4^3, 4^4, 4^5, 4 x 4 x 2.
     struct Kernels {
         FastFourierTransform::Lines lines;
         int radix;
     };
-    const Kernels kernels[] = {{FastFourierTransform::Lines::Registers, 16},
-                               {FastFourierTransform::Lines::SharedMemory, 16},
-                               {FastFourierTransform::Lines::SharedMemory, 4}};
+    const Kernels kernels[] = {{FastFourierTransform::Lines::PerInvocation, 16},
+                               {FastFourierTransform::Lines::PerWorkgroup, 16},
+                               {FastFourierTransform::Lines::PerWorkgroup, 4}};
     for (int n : {16, 32, 64, 128, 256, 1024}) {
         FastFourierTransform fft(n, shader);
         auto data = randomComplex(n, static_cast<unsigned>(n));
@@ -176,7 +176,7 @@ TEST_F(OceanFft, BatchedPathMatchesFftwAndTheStagePath)
             for (const Kernels& k : kernels) {
                 fft.lines = k.lines;
                 fft.radix = k.radix;
-                SCOPED_TRACE("N = " + std::to_string(n) + (fft.inRegisters() ? ", in registers" : ", radix " + std::to_string(k.radix)) +
+                SCOPED_TRACE("N = " + std::to_string(n) + (fft.perInvocation() ? ", a line per invocation" : ", radix " + std::to_string(k.radix)) +
                              (inverse ? ", inverse" : ", forward"));
                 std::vector<Complex> batched = transform();
                 EXPECT_LT(test::relativeDifference(batched, reference), 1e-4);
@@ -202,15 +202,15 @@ TEST_F(OceanFft, BatchedFieldsTakeTwoDispatchesAndMatchOneByOneStageTransforms)
         fft.path = FastFourierTransform::Path::Stages;
         fft.IFFT2DFields(stageFields, scratch(n), scale, true);
         fft.path = FastFourierTransform::Path::Batched;
-        for (auto lines : {FastFourierTransform::Lines::Registers, FastFourierTransform::Lines::SharedMemory}) {
+        for (auto lines : {FastFourierTransform::Lines::PerInvocation, FastFourierTransform::Lines::PerWorkgroup}) {
             fft.lines = lines;
-            SCOPED_TRACE(fft.inRegisters() ? "in registers" : "in shared memory");
+            SCOPED_TRACE(fft.perInvocation() ? "a line per invocation" : "a line per workgroup");
             std::vector<FastFourierTransform::TexturePtr> batchedFields;
             for (const auto& values : data) batchedFields.push_back(test::complexTexture(n, values, "batched"));
             int dispatches = 0;
             shader->onDispatch = [&](int, int x, int y, int z) {
                 ++dispatches;
-                EXPECT_EQ(x, fft.inRegisters() ? n / 8 : n) << "a group of 8 lines in registers, a group per line in shared memory";
+                EXPECT_EQ(x, fft.perInvocation() ? n / 8 : n) << "a group of 8 lines, one per invocation, or a group per line";
                 EXPECT_EQ(y, 1);
                 EXPECT_EQ(z, 3);
             };
