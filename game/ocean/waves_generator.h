@@ -28,10 +28,6 @@ public:
     bool alwaysRecalculateInitials = false;
     // The FFT's batched path (two dispatches per cascade's four fields) rather than its stage path.
     bool batchedFFT = true;
-    // At ocean detail "low" the two short cascades run on grids of size / 2 (the long waves, which
-    // move the ship, stay as they are): about half the simulation's cost. A change of the setting
-    // takes effect on the next frame.
-    int shortCascadeSize() const;
     float lengthScale0 = 250;
     float lengthScale1 = 17;
     float lengthScale2 = 5;
@@ -58,6 +54,11 @@ public:
     // displacement in the last readback with room for the finer cascades and for the waves that
     // rise while the next copy is on its way; before the first copy, what the roughest sea needs.
     pel::Vec3 displacementBound() const { return displacementBound_; }
+
+    // The grid of the two short cascades: size, or size / 2 at ocean detail "low" (the long waves,
+    // which move the ship, stay as they are), about half the simulation's cost. A change of the
+    // setting takes effect on the next frame.
+    int shortCascadeSize() const;
 
     // The completion of a readback request (public for tests).
     void ReadbackCompleted(const pel::gpu::Readback& result);

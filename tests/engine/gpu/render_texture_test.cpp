@@ -102,14 +102,22 @@ void main()
     EXPECT_NEAR(readBack(*texture, 3).data[3], -3.0f, 1e-5f);
 }
 
-TEST_F(GpuTest, KernelWritesAChosenMipLevel)
+// A kernel Write that stores Value in every texel of Target it runs over, one texel per group.
+std::shared_ptr<ComputeShader> constantWriter()
 {
-    auto shader = ComputeShader::fromSource("test/mipwrite", R"(
+    return ComputeShader::fromSource("test/constant", R"(
 layout(rgba32f) uniform image2D Target;
+uniform float Value;
 #pragma kernel Write
 layout(local_size_x = 1) in;
-void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(42.0)); }
+void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(Value)); }
 )");
+}
+
+TEST_F(GpuTest, KernelWritesAChosenMipLevel)
+{
+    auto shader = constantWriter();
+    shader->setFloat("Value", 42.0f);
     int kernel = shader->findKernel("Write");
     auto texture = createStorageTexture(4, TextureFormat::RGBA32F, true, "levels");
     shader->setTexture(kernel, "Target", texture, 2);
@@ -121,12 +129,8 @@ void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(42.0)); }
 
 TEST_F(GpuTest, ResizedTextureKeepsItsObjectWithANewZeroedChain)
 {
-    auto shader = ComputeShader::fromSource("test/resize", R"(
-layout(rgba32f) uniform image2D Target;
-#pragma kernel Write
-layout(local_size_x = 1) in;
-void main() { imageStore(Target, ivec2(gl_GlobalInvocationID.xy), vec4(7.0)); }
-)");
+    auto shader = constantWriter();
+    shader->setFloat("Value", 7.0f);
     int kernel = shader->findKernel("Write");
     auto texture = createStorageTexture(8, TextureFormat::RGBA32F, true, "cascade");
     shader->setTexture(kernel, "Target", texture);
