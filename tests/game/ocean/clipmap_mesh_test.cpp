@@ -128,9 +128,9 @@ TEST(ClipmapMesh, RingBlocksTileTheRingWithItsVerticesAndIndexWidth)
     }
 }
 
-// The half-density blocks tile the same ring with a vertex every two cells, keep the full ring's
-// outer border vertex for vertex, and along the hole have a vertex at every cell (where the finer
-// level's seam and the trim have theirs).
+// The half-density blocks tile the same ring with a vertex every two cells and one diagonal, keep the
+// full ring's outer border vertex for vertex, and along the hole have a vertex at every cell (where
+// the finer level's seam and the trim have theirs).
 TEST(ClipmapMesh, SparseRingBlocksTileTheRingAtHalfDensityWithAFullHoleBorder)
 {
     for (int k : {5, 9, 65, 121}) {
@@ -153,6 +153,11 @@ TEST(ClipmapMesh, SparseRingBlocksTileTheRingAtHalfDensityWithAFullHoleBorder)
             EXPECT_TRUE(allTrianglesWoundAlike(block));
             EXPECT_EQ(block.wideIndices, ring.wideIndices);
             EXPECT_EQ(block.normals.size(), block.vertices.size());
+            // Every slanted edge rises with x as z does: the cells share one diagonal, wherever they are.
+            for (std::size_t t = 0; t < block.indices.size(); ++t) {
+                pel::Vec3 a = block.vertices[block.indices[t]], b = block.vertices[block.indices[t % 3 == 2 ? t - 2 : t + 1]];
+                EXPECT_GE((b.x - a.x) * (b.z - a.z), 0) << a.x << ", " << a.z << " to " << b.x << ", " << b.z;
+            }
             for (const pel::Vec3& v : block.vertices) {
                 bool even = static_cast<int>(v.x) % 2 == 0 && static_cast<int>(v.z) % 2 == 0;
                 EXPECT_TRUE(even || onHole(v)) << v.x << ", " << v.z << ": off the two-cell grid away from the hole";
