@@ -17,7 +17,7 @@ public:
     AimHighlight();
 
     // Added to the emission of every material of the object and its children.
-    pel::Color lift{0.16f, 0.14f, 0.08f, 1};
+    pel::Color lift{0.5f, 0.45f, 0.3f, 1};
 
     // Highlights target (none: nothing); the one highlighted before goes back to how it was.
     void show(pel::GameObject* target);

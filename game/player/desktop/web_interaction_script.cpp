@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_events.h"
+#include "game/player/carry_hold.h"
 #include "game/player/desktop/named_operation.h"
 #include "game/player/vr/vr_button_interact.h"
 
@@ -26,6 +27,8 @@ constexpr float turnSpeed = 50;  // degrees per second
 constexpr float carrySpeed = 2;  // metres per second
 constexpr float farthest = 2;
 constexpr float nearest = 0.4f;
+// Held at the hold point, an object held back farther than this from it (by a wall) is put down.
+constexpr float letGoDistance = 0.6f;
 
 // The rotate handler tells the arrow actions apart by their full text.
 constexpr std::string_view rightText = "MainInput/Right[/Keyboard/rightArrow]";
@@ -108,8 +111,26 @@ void Web_InteractionScript::update()
 
 void Web_InteractionScript::lateUpdate()
 {
+    if (useHoldPoint && carried_object && carried_object->transform().parent()) holdCarried();
     if (crosshair) crosshair->setActive(pel::Cursor::isLocked());
     showAim();
+}
+
+void Web_InteractionScript::holdCarried()
+{
+    pel::Transform& t = carried_object->transform();
+    pel::Vec3 target = camera_ref->transform().transformPoint(holdLocal_);
+    auto* body = carried_object->getComponent<pel::Rigidbody>();
+    if (!body) {
+        t.setPosition(target);
+        return;
+    }
+    float heldBack = holdBodyAt(*body, heldAt_, target, t.rotation());
+    heldAt_ = t.position();
+    if (heldBack > letGoDistance) {
+        putDown();
+        is_carrying = false;
+    }
 }
 
 void Web_InteractionScript::onDisable()
@@ -236,8 +257,10 @@ void Web_InteractionScript::pickUp(pel::GameObject& object, const pel::Vec3& hit
     object_position_offset = object.transform().position() - hitPoint;
     object_rotation_offset = camera_ref->transform().eulerAngles();
     if (auto* body = object.getComponent<pel::Rigidbody>()) body->isKinematic = true;
+    heldAt_ = object.transform().position();
     object.transform().setParent(&camera_ref->transform(), true);
-    if (useHoldPoint) object.transform().setLocalPosition(holdPoint);
+    // Taken to the hold point in the late update, after the view has turned.
+    holdLocal_ = holdPoint;
 }
 
 void Web_InteractionScript::putDown()
@@ -251,6 +274,8 @@ void Web_InteractionScript::putDown()
 void Web_InteractionScript::turnCarried(float dt)
 {
     pel::Transform& t = carried_object->transform();
+    // The arrows move the object from where it is meant to be, which a wall may keep it from.
+    if (useHoldPoint) t.setLocalPosition(holdLocal_);
     float step = turnSpeed * dt;
     if (rDown) t.rotate(pel::Vec3(-step, 0, 0));
     if (rUp) t.rotate(pel::Vec3(step, 0, 0));
@@ -268,6 +293,7 @@ void Web_InteractionScript::turnCarried(float dt)
         float along = glm::dot(t.position() - view.position(), view.forward());
         if (glm::distance(t.position(), view.position()) > nearest && along > nearest) t.translate(view.forward() * -carrySpeed * dt);
     }
+    if (useHoldPoint) holdLocal_ = t.localPosition();
 }
 
 void Web_InteractionScript::turnJoystick()

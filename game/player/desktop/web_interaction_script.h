@@ -71,9 +71,11 @@ public:
     std::string useText;
     std::string tooFarText;
     float hintRange = 6;
-    pel::Color highlightLift{0.16f, 0.14f, 0.08f, 1};
+    pel::Color highlightLift{0.5f, 0.45f, 0.3f, 1};
     // With useHoldPoint, a picked-up object is held at holdPoint in the camera's frame (low and to
-    // the side, where the view stays clear) instead of where it was.
+    // the side, where the view stays clear) instead of where it was: placed there after the view has
+    // turned, kept out of walls and the deck on the way (see carry_hold.h), and put down when one
+    // holds it back far.
     bool useHoldPoint = false;
     pel::Vec3 holdPoint{0.45f, -0.5f, 1.2f};
 
@@ -100,6 +102,7 @@ private:
     void pickUp(pel::GameObject& object, const pel::Vec3& hitPoint, float distance);
     void putDown();
     void turnCarried(float dt);
+    void holdCarried();
     void turnJoystick();
     void turnLever();
     // The ray from the main camera through the pointer; false without a camera.
@@ -108,6 +111,10 @@ private:
 
     std::shared_ptr<pel::InputActionAsset> bindings_;
     AimHighlight highlight_;
+    // With useHoldPoint: where the carried object is meant to be in the camera's frame, and where it
+    // was left last frame (its next move starts there).
+    pel::Vec3 holdLocal_{0, 0, 0};
+    pel::Vec3 heldAt_{0, 0, 0};
 };
 
 // The facing angle: degrees between forward and the direction from `from` to `to`; 0 when the

@@ -126,6 +126,26 @@ TEST(WebInteraction, TheLineUnderTheCrosshairSaysWhatAClickDoesOrThatItIsTooFar)
     EXPECT_NEAR(glm::distance(crate.transform().localPosition(), h.hands->holdPoint), 0, 1e-4f);
 }
 
+TEST(WebInteraction, HeldAtTheHoldPointAnObjectStaysOutOfAWallAndComesBackWhenTheViewTurnsAway)
+{
+    Hands h;
+    // A wall whose face is 1 m ahead, behind the object picked up; the hold point lies in the wall.
+    h.world.block("Wall", {0, 1.5f, 1.2f}, {6, 3, 0.4f});
+    pel::GameObject& box = h.ahead("Box", "Interactable", 0.9f);
+    h.hands->useHoldPoint = true;
+    h.hands->holdPoint = {0.45f, -0.5f, 1.2f};
+    h.begin();
+    h.interact();
+    ASSERT_TRUE(h.hands->is_carrying);
+    EXPECT_LE(box.transform().position().z + 0.05f, 1.0f + 1e-3f);
+    EXPECT_EQ(box.transform().parent(), &h.camera->transform());
+
+    // Facing away, nothing is in the way: at the hold point in the frame of the turn.
+    h.desktop->getComponent<Web_LookScript>()->lookAlong({0, 0, -1});
+    h.world.frame();
+    EXPECT_LT(glm::distance(box.transform().localPosition(), h.hands->holdPoint), 1e-4f);
+}
+
 std::shared_ptr<pel::Material> material(const char* name, const pel::Color& emission, bool glowing)
 {
     auto m = std::make_shared<pel::Material>(pel::Asset<pel::Shader>(), name);
