@@ -14,8 +14,6 @@ namespace {
 
 constexpr float HeldDrag = 10;
 constexpr float LooseDrag = 1;
-// Held back farther than this from the hold area (by a wall, say), the crate is let go.
-constexpr float LetGoDistance = 0.6f;
 const pel::Color SecuredColor{0.1f, 0.1f, 0.1f, 1};
 
 pel::MeshRenderer& rendererOf(const pel::GameObject& object)
@@ -71,7 +69,7 @@ void CratePickup::MoveObject()
     pel::Transform& crate = heldObj->transform();
     float heldBack = holdBodyAt(*heldObjRB, heldAt_, holdArea->transform().position(), crate.rotation());
     heldAt_ = crate.position();
-    if (heldBack > LetGoDistance) DropObject();
+    if (heldBack > carryLetGoDistance) DropObject();
 }
 
 void CratePickup::DropObject()

@@ -27,8 +27,6 @@ constexpr float turnSpeed = 50;  // degrees per second
 constexpr float carrySpeed = 2;  // metres per second
 constexpr float farthest = 2;
 constexpr float nearest = 0.4f;
-// Held at the hold point, an object held back farther than this from it (by a wall) is put down.
-constexpr float letGoDistance = 0.6f;
 
 // The rotate handler tells the arrow actions apart by their full text.
 constexpr std::string_view rightText = "MainInput/Right[/Keyboard/rightArrow]";
@@ -127,7 +125,7 @@ void Web_InteractionScript::holdCarried()
     }
     float heldBack = holdBodyAt(*body, heldAt_, target, t.rotation());
     heldAt_ = t.position();
-    if (heldBack > letGoDistance) {
+    if (heldBack > carryLetGoDistance) {
         putDown();
         is_carrying = false;
     }

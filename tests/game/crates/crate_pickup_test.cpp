@@ -96,20 +96,22 @@ TEST(CratePickup, TheHeldCrateTurnsWithTheViewInTheFrameOfTheTurn)
 TEST(CratePickup, AWallOrTheDeckHoldsTheHeldCrateBackAndFarBackItIsLetGo)
 {
     // The view at eye height looks along +z; the hold area is 2 m ahead. A wall whose near face is
-    // at `face`, and a look down steep enough to put the hold area under the deck.
+    // at `face`, with the crate lifted from `from` on the near side, and a look down steep enough to
+    // put the hold area under the deck.
     struct Case {
         const char* what;
         float face;
+        float from;
         float pitch;
         bool stillHeld;
     };
-    for (Case c : {Case{"wall just inside the hold", 2.3f, 0, true}, Case{"wall between", 1.5f, 0, false},
-                   Case{"looking down", 50, 80, false}}) {
+    for (Case c : {Case{"wall just inside the hold", 2.3f, 0.8f, 0, true}, Case{"wall between", 0.5f, -1, 0, false},
+                   Case{"looking down", 50, 0.8f, 80, true}}) {
         CrateDeck deck;
         Pickup p(deck);
         pel::GameObject& wall = deck.object("Wall", pel::Vec3(0, 1.5f, c.face + 0.05f));
         wall.addComponent<pel::BoxCollider>().size = pel::Vec3(8, 3, 0.1f);
-        pel::GameObject& crate = deck.crate("Crate", pel::Vec3(0, 0.4f, 0.8f));
+        pel::GameObject& crate = deck.crate("Crate", pel::Vec3(0, 0.4f, c.from));
         deck.begin();
         p.view->transform().setEulerAngles(pel::Vec3(c.pitch, 0, 0));
         p.pickup->PickupObject(&crate);
