@@ -1,7 +1,7 @@
-// The batched FFT's line transforms, included in fft.glsl's shared part. The fields are N x N
-// complex values one after another in the Fields buffer, row after row; the workgroup's z picks the
-// field, so a 2D transform of up to four fields is two dispatches (rows, then columns) instead of
-// 2 log N per field. Two kinds of kernel:
+// The batched FFT's line transforms, included in each batched kernel's section of fft.glsl. The
+// fields are N x N complex values one after another in the Fields buffer, row after row; the
+// workgroup's z picks the field, so a 2D transform of up to four fields is two dispatches (rows,
+// then columns) instead of 2 log N per field. Two kinds of kernel:
 // - a line per invocation (sizes 16 to 256): each invocation transforms a whole line in its own
 //   memory as two passes of small unrolled DFTs (N = N1 x N2), with no shared memory and no
 //   barrier; a group of 8 invocations is 8 lines side by side;
@@ -141,26 +141,26 @@ void stageOutput(bool last, int to, bool rows, int line, int field, int e, vec2 
 
 // One Stockham stage of radix R over the line; span is the length of the sub-transforms already
 // done. The radix is a constant in each copy so the values stay in registers.
-#define STOCKHAM_STAGE(NAME, R)                                                                     \
-    void NAME(int span, bool first, bool last, int from, int to, bool rows, int line, int field)    \
-    {                                                                                               \
-        int stride = Size / R;                                                                      \
-        for (int j = int(gl_LocalInvocationID.x); j < stride; j += BATCH_THREADS) {                 \
-            vec2 v[R];                                                                              \
+#define STOCKHAM_STAGE(NAME, R)                                                                       \
+    void NAME(int span, bool first, bool last, int from, int to, bool rows, int line, int field)      \
+    {                                                                                                 \
+        int stride = Size / R;                                                                        \
+        for (int j = int(gl_LocalInvocationID.x); j < stride; j += BATCH_THREADS) {                   \
+            vec2 v[R];                                                                                \
             for (int r = 0; r < R; ++r) v[r] = stageInput(first, from, rows, line, field, j + r * stride); \
-            int k = j % span;                                                                       \
-            if (span > 1) {                                                                         \
-                vec2 w = twiddle(k * (Size / (span * R)));                                          \
-                vec2 wr = w;                                                                        \
-                for (int r = 1; r < R; ++r) {                                                       \
-                    v[r] = complexMultiply(v[r], wr);                                               \
-                    wr = complexMultiply(wr, w);                                                    \
-                }                                                                                   \
-            }                                                                                       \
-            dft##R(v);                                                                              \
-            int base = (j / span) * span * R + k;                                                   \
+            int k = j % span;                                                                         \
+            if (span > 1) {                                                                           \
+                vec2 w = twiddle(k * (Size / (span * R)));                                            \
+                vec2 wr = w;                                                                          \
+                for (int r = 1; r < R; ++r) {                                                         \
+                    v[r] = complexMultiply(v[r], wr);                                                 \
+                    wr = complexMultiply(wr, w);                                                      \
+                }                                                                                     \
+            }                                                                                         \
+            dft##R(v);                                                                                \
+            int base = (j / span) * span * R + k;                                                     \
             for (int r = 0; r < R; ++r) stageOutput(last, to, rows, line, field, base + r * span, v[r]); \
-        }                                                                                           \
+        }                                                                                             \
     }
 
 STOCKHAM_STAGE(stage16, 16)
@@ -195,8 +195,8 @@ void transformLine(bool rows)
 // the elements k1 + N1 k2. The inner loops unroll, so the small DFTs' twiddles are constants; the
 // outer ones stay loops (unrolled, a kernel takes seconds to compile for little gain), so each
 // column's twiddles are the powers of one factor, a sine and cosine per column instead of per element.
-#define INVOCATION_LINE_FFT(N1, N2)                                                                     \
-    void invocationLineFFT##N1##x##N2(bool rows)                                                        \
+#define INVOCATION_LINE_FFT(N1, N2)                                                                   \
+    void invocationLineFFT##N1##x##N2(bool rows)                                                      \
     {                                                                                                 \
         int line = int(gl_GlobalInvocationID.x);                                                      \
         int field = int(gl_WorkGroupID.z);                                                            \
