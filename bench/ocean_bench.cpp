@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ using Shader = pel::Asset<pel::gpu::ComputeShader>;
 using game::test::Complex;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// CPU time of every thread of the process (llvmpipe's workers do the GPU work): on a busy machine
+// the GPU times stretch while this sum stays near what the work takes.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // GPU timestamps before and after a stretch of GPU work (llvmpipe's GL_TIME_ELAPSED does not see
 // compute work); the result is read once the work is done.
@@ -92,7 +102,7 @@ std::vector<Complex> readComplex(const pel::gpu::Texture& texture)
 }
 
 struct FftTiming {
-    double gpu = 0, wall = 0, difference = 0;
+    double gpu = 0, wall = 0, cpu = 0, difference = 0;
 };
 
 // Largest difference from the reference over its largest magnitude.
@@ -118,6 +128,7 @@ FftTiming timeFft(int fields, int transforms, const std::vector<Complex>& refere
     std::vector<GpuTimer> timers(static_cast<std::size_t>(transforms));
     glFinish();
     Clock::time_point start = Clock::now();
+    double cpuStart = processCpuSeconds();
     for (GpuTimer& timer : timers) {
         refill();
         timer.begin();
@@ -126,6 +137,7 @@ FftTiming timeFft(int fields, int transforms, const std::vector<Complex>& refere
     }
     glFinish();
     timing.wall = seconds(Clock::now() - start) / transforms / fields;
+    timing.cpu = (processCpuSeconds() - cpuStart) / transforms / fields;
     for (const GpuTimer& timer : timers) timing.gpu += timer.seconds();
     timing.gpu /= static_cast<double>(transforms) * fields;
     return timing;
@@ -187,8 +199,8 @@ void fftAgainstFftw(int transforms)
 
     std::printf("FFT: inverse 2D, %d x %d complex floats, %d runs each; GPU times by timer query, per transform\n", n, n, transforms);
     auto row = [&](const std::string& label, const FftTiming& t) {
-        std::printf("  %-62s %7.3f ms (%.3f ms wall)  %5.1f x FFTW  difference %.1e\n", label.c_str(), t.gpu * 1e3, t.wall * 1e3,
-                    t.gpu / fftwTime, t.difference);
+        std::printf("  %-62s %7.3f ms (%.3f ms wall, %.3f ms CPU of all threads)  %5.1f x FFTW  difference %.1e\n", label.c_str(),
+                    t.gpu * 1e3, t.wall * 1e3, t.cpu * 1e3, t.gpu / fftwTime, t.difference);
     };
     using Lines = game::FastFourierTransform::Lines;
     fft.path = game::FastFourierTransform::Path::Stages;
@@ -308,6 +320,7 @@ void oceanFrame(int frames, bool batched, pel::DetailLevel detail = pel::DetailL
     double issue = 0, worstIssue = 0, poll = 0, worstPoll = 0;
     int pendingMax = 0;
     dispatches.count = 0;
+    double cpuStart = processCpuSeconds();
     for (int i = 0; i < frames; ++i) {
         pel::Time::beginFrame(1.0f / 60.0f);
         Clock::time_point polled = Clock::now();
@@ -326,6 +339,7 @@ void oceanFrame(int frames, bool batched, pel::DetailLevel detail = pel::DetailL
         scene.endFrame();
     }
     glFinish();
+    double cpuTime = processCpuSeconds() - cpuStart;
     double gpuTime = 0;
     for (const GpuTimer& timer : timers) gpuTime += timer.seconds();
 
@@ -333,6 +347,8 @@ void oceanFrame(int frames, bool batched, pel::DetailLevel detail = pel::DetailL
                 generator.shortCascadeSize(), batched ? "batched" : "stage", pel::detailLevelName(detail), frames);
     std::printf("  GPU time per frame (timer query)   %8.2f ms\n", 1e3 * gpuTime / frames);
     std::printf("  CPU time to issue it               %8.2f ms (worst %.2f ms)\n", 1e3 * issue / frames, 1e3 * worstIssue);
+    std::printf("  CPU time of all threads per frame  %8.2f ms (%s LP_NUM_THREADS)\n", 1e3 * cpuTime / frames,
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "default");
     if (batched)
         std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, rows, columns, merge with mips, mips) = 15)\n",
                     static_cast<double>(dispatches.count) / frames);
