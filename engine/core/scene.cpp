@@ -103,6 +103,7 @@ void Scene::componentAdded(Component& component)
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
     behaviours_.push_back(b);
+    ++behavioursAdded_;
     if (begun_ && building_ == 0 && component.gameObject().activeInHierarchy()) {
         wake(*b);
         if (b->enabled_) notifyEnabled(*b);

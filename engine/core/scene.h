@@ -66,6 +66,8 @@ public:
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     // Behaviours in scene order, enabled or not.
     const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+    // Grows with every behaviour added: whoever keeps a view of them can tell when to look again.
+    std::uint64_t behavioursAdded() const { return behavioursAdded_; }
 
     void markForDestruction(GameObject& object);
     void markForDestruction(Component& component);
@@ -129,6 +131,7 @@ private:
     int building_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    std::uint64_t behavioursAdded_ = 0;
     std::vector<Behaviour*> startQueue_;
     std::vector<ObjectId> objectsToDestroy_;
     std::vector<ObjectId> componentsToDestroy_;

@@ -62,6 +62,7 @@ private:
     friend class detail::StaticBatches;
     bool inBatch_ = false;
     bool castInBatch_ = false;
+    bool seenForBatches_ = false;
     // Slots that already hold this renderer's own copy (not copied when the object is instanced).
     std::uint64_t ownCopies_ = 0;
 };

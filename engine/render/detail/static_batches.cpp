@@ -116,9 +116,12 @@ int StaticBatches::combinedParts() const
 void StaticBatches::releaseAll()
 {
     for (Part& p : parts_)
-        if (MeshRenderer* r = p.renderer.get()) r->inBatch_ = r->castInBatch_ = false;
+        if (MeshRenderer* r = p.renderer.get()) r->inBatch_ = r->castInBatch_ = r->seenForBatches_ = false;
+    for (Ref<MeshRenderer>& r : pending_)
+        if (r) r->seenForBatches_ = false;
     parts_.clear();
     batches_.clear();
+    pending_.clear();
 }
 
 void StaticBatches::update(const Scene& scene)
@@ -145,6 +148,7 @@ void StaticBatches::update(const Scene& scene)
             std::vector<Mat4> links(part.links.begin(), part.links.begin() + moved);
             anchorAt(static_cast<int>(i), t ? &t->gameObject() : nullptr, std::move(links));
         }
+        takeNewcomers(scene);
     }
     for (StaticBatch& batch : batches_) {
         if (batch.dirty) recombine(batch);
@@ -300,22 +304,44 @@ void StaticBatches::build(const Scene& scene)
     sceneMarker_ = roots.empty() ? nullptr : roots.front();
 
     // Parts and groups in scene order, so a scene always combines the same way.
-    for (Behaviour* b : scene.behaviours()) {
-        auto* r = dynamic_cast<MeshRenderer*>(b);
-        if (!r || !combinable(*r)) continue;
-        GameObject* anchor = firstAnchorOf(r->gameObject());
-        std::vector<Mat4> links;
-        for (Transform* t = &r->transform(); t && &t->gameObject() != anchor; t = t->parent()) links.push_back(localMatrix(*t));
-        const Material* m = r->materials.front().get();
-        Part& part = parts_.emplace_back();
-        part.renderer = r;
-        part.mesh = r->mesh.get();
-        part.meshVersion = r->mesh->version();
-        part.material = MaterialState{m, m->values().stamp(), m->keywordMask(), m->blend, m->doubleSided, m->shader().get()};
-        part.castShadows = r->castShadows;
-        part.receiveShadows = r->receiveShadows;
-        anchorAt(static_cast<int>(parts_.size() - 1), anchor, std::move(links));
+    behavioursSeen_ = 0;
+    takeNewcomers(scene);
+}
+
+void StaticBatches::takeNewcomers(const Scene& scene)
+{
+    if (scene.behavioursAdded() != behavioursSeen_) {
+        behavioursSeen_ = scene.behavioursAdded();
+        for (Behaviour* b : scene.behaviours()) {
+            auto* r = dynamic_cast<MeshRenderer*>(b);
+            if (!r || r->seenForBatches_) continue;
+            r->seenForBatches_ = true;
+            pending_.emplace_back(r);
+        }
     }
+    std::erase_if(pending_, [&](Ref<MeshRenderer>& ref) {
+        MeshRenderer* r = ref.get();
+        if (!r || r->gameObject().isDestroyed()) return true;
+        if (!combinable(*r)) return false;
+        track(*r);
+        return true;
+    });
+}
+
+void StaticBatches::track(MeshRenderer& r)
+{
+    GameObject* anchor = firstAnchorOf(r.gameObject());
+    std::vector<Mat4> links;
+    for (Transform* t = &r.transform(); t && &t->gameObject() != anchor; t = t->parent()) links.push_back(localMatrix(*t));
+    const Material* m = r.materials.front().get();
+    Part& part = parts_.emplace_back();
+    part.renderer = &r;
+    part.mesh = r.mesh.get();
+    part.meshVersion = r.mesh->version();
+    part.material = MaterialState{m, m->values().stamp(), m->keywordMask(), m->blend, m->doubleSided, m->shader().get()};
+    part.castShadows = r.castShadows;
+    part.receiveShadows = r.receiveShadows;
+    anchorAt(static_cast<int>(parts_.size() - 1), anchor, std::move(links));
 }
 
 }

@@ -9,6 +9,8 @@
 // when it moved on its own) and joins the groups there; a part whose activation, mesh, material or
 // shadow flags changed leaves for good and is drawn on its own again. Groups that changed are
 // combined anew. So nothing that moves, hides or recolours a part can leave a stale picture.
+// Renderers that could not be combined at the start (hidden, say) and renderers added later (a
+// template instanced) are looked at each frame and join once they can.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +95,10 @@ private:
     };
 
     void build(const Scene& scene);
+    // Renderers the scene gained since the last look go to the pending ones; pending ones that can
+    // now be combined join.
+    void takeNewcomers(const Scene& scene);
+    void track(MeshRenderer& renderer);
     void releaseAll();
     bool unchangedButPose(const Part& part) const;
     // -1: the part is rigid to its anchor; -2: its chain of parents no longer reaches the anchor;
@@ -112,6 +118,8 @@ private:
     Ref<GameObject> sceneMarker_;
     std::vector<Part> parts_;
     std::vector<StaticBatch> batches_;
+    std::vector<Ref<MeshRenderer>> pending_;
+    std::uint64_t behavioursSeen_ = 0;
 };
 
 }

@@ -85,6 +85,8 @@ TEST_F(RenderTest, ShadowCastersAreCulledToTheSunsViewNotTheCameras)
     sky.addComponent<Sky>().fog = false;
     auto white = material("lit", Color{1, 1, 1, 1});
     addMesh("Ground", "plane", Vec3(0), {white}, Vec3(4, 1, 4));
+    // Each renderer on its own: combined, the three would be one caster with one box round them all.
+    renderer->setCombineStatic(false);
     render();
     int lit = centre().r + centre().g + centre().b;
     int shadowCasters = renderer->stats().shadowDrawCalls;

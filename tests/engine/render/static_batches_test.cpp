@@ -113,6 +113,38 @@ TEST_F(StaticBatchTest, APartMovedHiddenOrRecolouredLeavesItsGroupAndShowsAtOnce
     expectSamePictureCombined("a post recoloured", [&] { EXPECT_FALSE(posts[0]->drawnInBatch()); });
 }
 
+TEST_F(StaticBatchTest, ACombinedGroupOutOfViewIsNotDrawnAndShowsAgainInView)
+{
+    build();
+    render();
+    int inView = renderer->stats().drawCalls - renderer->stats().shadowDrawCalls;
+    Camera* camera = Camera::forScene(*scene);
+    camera->transform().setEulerAngles(Vec3(-30, 180, 0));
+    render();
+    EXPECT_EQ(renderer->stats().drawCalls - renderer->stats().shadowDrawCalls, 1) << "looking away from the deck only the sky is drawn";
+    EXPECT_TRUE(posts[0]->drawnInBatch()) << "the groups stay combined";
+    camera->transform().setEulerAngles(Vec3(30, 0, 0));
+    render();
+    EXPECT_EQ(renderer->stats().drawCalls - renderer->stats().shadowDrawCalls, inView);
+}
+
+TEST_F(StaticBatchTest, PartsShownOrAddedAfterTheStartJoinTheirGroup)
+{
+    build();
+    Transform& deck = scene->findPath("/Ship/Deck")->transform();
+    auto& hidden = addMesh("Hatch", "cube", Vec3(1, 0.1f, -1.2f), {paint}, Vec3(0.8f, 0.1f, 0.8f));
+    hidden.gameObject().transform().setParent(&deck, false);
+    hidden.gameObject().setActive(false);
+    render();
+    hidden.gameObject().setActive(true);
+    auto& added = addMesh("Bollard", "cylinder", Vec3(-1.5f, 0.2f, -1.5f), {steel}, Vec3(0.2f));
+    added.gameObject().transform().setParent(&deck, false);
+    expectSamePictureCombined("a hatch shown and a bollard added", [&] {
+        EXPECT_TRUE(hidden.drawnInBatch());
+        EXPECT_TRUE(added.drawnInBatch());
+    });
+}
+
 TEST_F(StaticBatchTest, PartsCarriedByAnObjectThatMovesRegroupUnderItAndFollowIt)
 {
     build();
