@@ -2,15 +2,20 @@
 // horizon and zenith colours of the sun's height, with the sun's disc and glow.
 #include "engine.glsl"
 
-PEL_VARYING vec2 vClip;
+// The view ray from the near to the far plane: for a perspective or orthographic view it changes
+// linearly across the screen, so it is worked out per corner and interpolated without perspective.
+noperspective PEL_VARYING vec3 vRay;
 
 #pragma vertex
 void main()
 {
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    vClip = corner * 2.0 - 1.0;
+    vec2 clip = corner * 2.0 - 1.0;
+    vec4 far = pel_InverseViewProjection * vec4(clip, 1.0, 1.0);
+    vec4 near = pel_InverseViewProjection * vec4(clip, -1.0, 1.0);
+    vRay = far.xyz / far.w - near.xyz / near.w;
     // z = w: on the far plane, so only pixels nothing else covered show the sky.
-    gl_Position = vec4(vClip, 1.0, 1.0);
+    gl_Position = vec4(clip, 1.0, 1.0);
 }
 
 #pragma fragment
@@ -18,9 +23,7 @@ out vec4 fragColor;
 
 void main()
 {
-    vec4 far = pel_InverseViewProjection * vec4(vClip, 1.0, 1.0);
-    vec4 near = pel_InverseViewProjection * vec4(vClip, -1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - near.xyz / near.w);
+    vec3 direction = normalize(vRay);
     vec3 color = pel_skyColor(direction);
     float toward = dot(direction, pel_ToSun.xyz);
     if (pel_ToSun.w > 0.5 && pel_SunDisc.w > 0.5) {

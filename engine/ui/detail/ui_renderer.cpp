@@ -103,8 +103,8 @@ bool UiRenderer::ready()
     }
     GLuint program = program_.id;
     canvasToClip_ = glGetUniformLocation(program, "pel_CanvasToClip");
-    for (int slot = 0; slot < slotCount; ++slot)
-        glProgramUniform1i(program, glGetUniformLocation(program, ("_Slot" + std::to_string(slot)).c_str()), slot);
+    glProgramUniform1i(program, glGetUniformLocation(program, "_Picture"), 0);
+    glProgramUniform1i(program, glGetUniformLocation(program, "_Atlas"), 1);
 
     GLuint vao = 0, vbo = 0, white = 0;
     glCreateVertexArrays(1, &vao);
@@ -120,7 +120,7 @@ bool UiRenderer::ready()
     attribute(0, 3, offsetof(Vertex, position));
     attribute(1, 2, offsetof(Vertex, uv));
     attribute(2, 4, offsetof(Vertex, color));
-    attribute(3, 3, offsetof(Vertex, mode));
+    attribute(3, 2, offsetof(Vertex, mode));
 
     glCreateTextures(GL_TEXTURE_2D, 1, &white);
     glTextureStorage2D(white, 1, GL_RGBA8, 1, 1);
@@ -167,29 +167,20 @@ GLuint UiRenderer::atlasTexture(const SdfAtlas& atlas)
 
 GLuint UiRenderer::pictureTexture(const Image& image) { return image.picture ? image.picture->glName() : 0; }
 
-int UiRenderer::slotFor(GLuint texture)
-{
-    if (batches_.empty()) batches_.push_back(Batch{{}, 0, static_cast<GLsizei>(vertices_.size()), 0});
-    Batch* batch = &batches_.back();
-    for (int slot = 0; slot < batch->used; ++slot)
-        if (batch->textures[static_cast<std::size_t>(slot)] == texture) return slot;
-    if (batch->used == slotCount) batch = &batches_.emplace_back(Batch{{}, 0, static_cast<GLsizei>(vertices_.size()), 0});
-    batch->textures[static_cast<std::size_t>(batch->used)] = texture;
-    return batch->used++;
-}
-
 void UiRenderer::quad(const Vec2 corners[4], const Vec2 uvs[4], const Color& color, Vec2 mode, GLuint picture, GLuint atlas)
 {
-    // Flat quads ignore the textures and fit into any batch.
+    // Flat quads ignore both textures and fit into any batch.
     bool flat = mode.x < 0.5f;
-    GLuint texture = atlas ? atlas : picture;
-    int slot = flat || !texture ? 0 : slotFor(texture);
-    if (batches_.empty()) batches_.push_back(Batch{{}, 0, static_cast<GLsizei>(vertices_.size()), 0});
+    if (batches_.empty() || (!flat && ((picture && batches_.back().picture && batches_.back().picture != picture) ||
+                                       (atlas && batches_.back().atlas && batches_.back().atlas != atlas)))) {
+        batches_.push_back(Batch{0, 0, static_cast<GLsizei>(vertices_.size()), 0});
+    }
     Batch& batch = batches_.back();
+    if (picture) batch.picture = picture;
+    if (atlas) batch.atlas = atlas;
     Vec4 c = color.vec();
-    Vec3 vertexMode(mode, static_cast<float>(slot));
     static constexpr int order[6] = {0, 1, 2, 0, 2, 3};
-    for (int i : order) vertices_.push_back(Vertex{Vec3(placement_ * Vec4(corners[i], 0, 1)), uvs[i], c, vertexMode});
+    for (int i : order) vertices_.push_back(Vertex{Vec3(placement_ * Vec4(corners[i], 0, 1)), uvs[i], c, mode});
     batch.count += 6;
 }
 
@@ -261,8 +252,8 @@ void UiRenderer::flush(const Mat4& canvasToClip)
     glNamedBufferSubData(vbo_.id, 0, bytes, vertices_.data());
     glProgramUniformMatrix4fv(program_.id, canvasToClip_, 1, GL_FALSE, &canvasToClip[0][0]);
     for (const Batch& b : batches_) {
-        for (int slot = 0; slot < slotCount; ++slot)
-            glBindTextureUnit(static_cast<GLuint>(slot), slot < b.used ? b.textures[static_cast<std::size_t>(slot)] : white_.id);
+        glBindTextureUnit(0, b.picture ? b.picture : white_.id);
+        glBindTextureUnit(1, b.atlas ? b.atlas : white_.id);
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         countOverlayDraw(b.count / 3);
     }

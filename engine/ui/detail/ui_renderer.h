@@ -3,7 +3,6 @@
 // sorting orders first. Private to the UI module; the UI system calls it after the 3D pass.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -36,13 +35,11 @@ private:
         Vec3 position;  // world space for world canvases, window pixels for the rest
         Vec2 uv;
         Vec4 color;
-        Vec3 mode;  // kind (0 flat, 1 picture, 2 text), bold shift, texture slot
+        Vec2 mode;
     };
-    // Quads drawn together: they may use up to slotCount textures (pictures and glyph atlases).
-    static constexpr int slotCount = 8;
     struct Batch {
-        std::array<GLuint, slotCount> textures{};
-        int used = 0;
+        GLuint picture = 0;
+        GLuint atlas = 0;
         GLsizei first = 0;
         GLsizei count = 0;
     };
@@ -69,8 +66,6 @@ private:
     gpu::GlObject white_;
     GLsizeiptr vboCapacity_ = 0;
     GLint canvasToClip_ = -1;
-    // Where the current batch holds texture (a new batch is begun when it is full).
-    int slotFor(GLuint texture);
     // Takes the quads being added from canvas units to where they are drawn from.
     Mat4 placement_{1};
     std::vector<Vertex> vertices_;
