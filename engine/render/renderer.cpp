@@ -58,6 +58,7 @@ struct ShadowItem {
     const MeshRenderer* renderer;  // null for a combined group
     const Mesh* mesh;
     int subMesh;
+    int order;
     int instances;
     int instanceBase;
 };
@@ -378,15 +379,17 @@ void Renderer::Impl::shadowPass(const Scene& scene, const Light& sun, const Came
             int subMesh = std::min(pass, mesh.subMeshCount() - 1);
             if (!m || m->transparent() || subMesh == lastCast) continue;
             lastCast = subMesh;
-            shadowItems.push_back(ShadowItem{model, renderer, &mesh, subMesh, 1, -1});
+            shadowItems.push_back(ShadowItem{model, renderer, &mesh, subMesh, static_cast<int>(shadowItems.size()), 1, -1});
         }
     }
     for (const detail::StaticBatch& batch : batches.batches()) {
         if (!batch.live || batch.pass != detail::StaticBatch::Pass::Shadow || !sunView.intersects(batch.worldBounds)) continue;
-        shadowItems.push_back(ShadowItem{batch.model, nullptr, batch.mesh.get(), 0, 1, -1});
+        shadowItems.push_back(ShadowItem{batch.model, nullptr, batch.mesh.get(), 0, static_cast<int>(shadowItems.size()), 1, -1});
     }
-    std::stable_sort(shadowItems.begin(), shadowItems.end(), [](const ShadowItem& a, const ShadowItem& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
+    // (A stable sort would take a buffer every frame.)
+    std::sort(shadowItems.begin(), shadowItems.end(), [](const ShadowItem& a, const ShadowItem& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.subMesh != b.subMesh ? a.subMesh < b.subMesh : a.order < b.order;
     });
     if (batches.enabled()) groupInstances(program);
     uploadInstances();
