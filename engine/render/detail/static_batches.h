@@ -101,8 +101,9 @@ private:
     void track(MeshRenderer& renderer);
     void releaseAll();
     bool unchangedButPose(const Part& part) const;
-    // -1: the part is rigid to its anchor; -2: its chain of parents no longer reaches the anchor;
-    // otherwise the index of the lowest link that changed.
+    // -1 while the part is rigid to its anchor; otherwise the index of the lowest link that changed
+    // (the number of links when its parents no longer lead to the anchor): the part is rigid to the
+    // object it reaches after that many steps up.
     int movedLink(const Part& part) const;
     void anchorAt(int index, GameObject* anchor, std::vector<Mat4> links);
     void leaveGroups(int index);
