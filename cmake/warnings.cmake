@@ -20,7 +20,17 @@ endif()
 if(PELAGORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  find_file(PELAGORA_GL_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri /usr/lib64/dri /usr/lib/dri NO_DEFAULT_PATH)
 endif()
+
+# Sanitizer builds: the program or test runner keeps Mesa's GL driver loaded (see keep_gl_driver.cpp).
+function(pelagora_keep_gl_driver target)
+  if(PELAGORA_SANITIZE AND PELAGORA_GL_DRIVER)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/keep_gl_driver.cpp)
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/keep_gl_driver.cpp TARGET_DIRECTORY ${target} PROPERTIES
+                                COMPILE_DEFINITIONS PELAGORA_GL_DRIVER="${PELAGORA_GL_DRIVER}" SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
 
 # Every behaviour includes the reflection header, which carries the JSON library: precompile the
 # heavy headers once per target.
