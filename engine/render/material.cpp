@@ -146,7 +146,7 @@ std::shared_ptr<Material> Material::load(const std::string& name, const std::str
     };
     for (auto it = data.begin(); it != data.end(); ++it) {
         const std::string& key = it.key();
-        static const char* known[] = {"type", "shader", "blend", "doubleSided", "colors", "floats", "vectors", "textures", "keywords"};
+        static const char* known[] = {"type", "shader", "blend", "doubleSided", "renderQueue", "colors", "floats", "vectors", "textures", "keywords"};
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known))
             throw AssetError(where + "unknown key \"" + key + "\"");
     }
@@ -155,6 +155,10 @@ std::shared_ptr<Material> Material::load(const std::string& name, const std::str
         if (data.contains("doubleSided")) {
             if (!data["doubleSided"].is_boolean()) throw AssetError(where + "doubleSided: expected true or false");
             material->doubleSided = data["doubleSided"].get<bool>();
+        }
+        if (data.contains("renderQueue")) {
+            if (!data["renderQueue"].is_number_integer()) throw AssetError(where + "renderQueue: expected a whole number");
+            material->renderQueue = data["renderQueue"].get<int>();
         }
         if (const auto* colors = table("colors"))
             for (auto it = colors->begin(); it != colors->end(); ++it) {

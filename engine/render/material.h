@@ -1,7 +1,7 @@
 // Material: a shader with named properties (colours, floats, vectors, textures) and keywords that
 // select the shader's variant, plus how it blends. Loaded from assets/materials/<name>.json:
 //
-//   {"type": "Material", "shader": "lit", "blend": "opaque" | "alpha" | "additive", "doubleSided": false,
+//   {"type": "Material", "shader": "lit", "blend": "opaque" | "alpha" | "additive", "doubleSided": false, "renderQueue": 0,
 //    "colors": {"_Color": [1, 1, 1, 1], "_EmissionColor": [0, 0, 0]}, "floats": {"_Glossiness": 0.5},
 //    "vectors": {"_Tiling": [1, 1, 0, 0]}, "textures": {"_MainTex": "textures/deck.png"},
 //    "keywords": ["_EMISSION"]}
@@ -65,6 +65,10 @@ public:
 
     BlendMode blend = BlendMode::Opaque;
     bool doubleSided = false;
+    // Opaque materials draw in ascending queue. A costly surface that much of the scene may hide
+    // (the sea behind a room's walls) takes a later one, so the depth test rejects its hidden
+    // pixels before they are shaded.
+    int renderQueue = 0;
     bool transparent() const { return blend != BlendMode::Opaque; }
 
     // For the renderer.

@@ -267,6 +267,7 @@ void Renderer::Impl::collect(const Scene& scene, const Vec3& cameraPosition, con
         addItem(nullptr, batch.model, batch.receiveShadows, batch.mesh.get(), batch.material.get(), 0, 0, order, distance);
     }
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
         if (a.pass != b.pass) return a.pass < b.pass;
         if (a.program != b.program) return a.program < b.program;
         if (a.material != b.material) return a.material < b.material;

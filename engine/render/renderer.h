@@ -1,5 +1,5 @@
 // Renderer: draws a scene's camera into a render target: the sun's shadow map, opaque meshes
-// (static parts combined per material, the rest sorted by shader, material and mesh; everything
+// (static parts combined per material, the rest sorted by queue, shader, material and mesh; everything
 // culled to the camera's or the sun's view), the sky, lines, then transparent meshes back to front and
 // particles, with distance fog toward the horizon; overlays (screen-space UI) come last. It counts
 // draw calls, triangles and state changes, and allocates nothing in a steady frame.

@@ -46,7 +46,7 @@ protected:
 
 TEST_F(MaterialFiles, LoadsShaderPropertiesKeywordsAndBlend)
 {
-    write("materials/crate.json", R"({"type": "Material", "shader": "lit", "blend": "alpha", "doubleSided": true,
+    write("materials/crate.json", R"({"type": "Material", "shader": "lit", "blend": "alpha", "doubleSided": true, "renderQueue": 2,
         "colors": {"_Color": [0.1, 0.2, 0.3, 0.5], "_EmissionColor": "#ff8000"},
         "floats": {"_Glossiness": 0.75}, "vectors": {"_MainTex_ST": [2, 2]},
         "keywords": ["_EMISSION", "NOT_DECLARED"]})");
@@ -58,6 +58,7 @@ TEST_F(MaterialFiles, LoadsShaderPropertiesKeywordsAndBlend)
     EXPECT_EQ(m->getVector("_MainTex_ST"), Vec4(2, 2, 0, 0));
     EXPECT_EQ(m->blend, BlendMode::Alpha);
     EXPECT_TRUE(m->doubleSided);
+    EXPECT_EQ(m->renderQueue, 2);
     EXPECT_TRUE(m->isKeywordEnabled("_EMISSION"));
     EXPECT_TRUE(m->isKeywordEnabled("NOT_DECLARED")) << "kept on the material";
     EXPECT_EQ(m->keywordMask(), 1u) << "only declared keywords select the variant";
@@ -72,6 +73,7 @@ TEST_F(MaterialFiles, BadFilesFailAtLoadWithTheirName)
     write("materials/typo.json", R"({"type": "Material", "shader": "lit", "colours": {}})");
     write("materials/bad_colour.json", R"({"type": "Material", "shader": "lit", "colors": {"_Color": "red"}})");
     write("materials/bad_blend.json", R"({"type": "Material", "shader": "lit", "blend": "screen"})");
+    write("materials/bad_queue.json", R"({"type": "Material", "shader": "lit", "renderQueue": 1.5})");
     write("textures/broken.png", "not an image");
     write("materials/broken_texture.json", R"({"type": "Material", "shader": "lit", "textures": {"_MainTex": "textures/broken.png"}})");
     struct Case {
@@ -85,6 +87,7 @@ TEST_F(MaterialFiles, BadFilesFailAtLoadWithTheirName)
         {"materials/typo.json", {"unknown key \"colours\""}},
         {"materials/bad_colour.json", {"colors._Color"}},
         {"materials/bad_blend.json", {"blend"}},
+        {"materials/bad_queue.json", {"material 'materials/bad_queue.json'", "renderQueue"}},
         {"materials/broken_texture.json", {"no texture 'textures/broken.png'"}},
     };
     for (const Case& c : cases) {

@@ -154,6 +154,29 @@ TEST_F(RenderTest, EachMaterialIsOnePassInOrder)
     (void)box;
 }
 
+TEST_F(RenderTest, LaterQueueDrawsAfterTheRestOfTheOpaqueScene)
+{
+    addCamera();
+    // Made first and with the shader the others use, so only its queue can put it last.
+    auto sea = material("lit", Color{0, 0, 1, 1}, "sea");
+    sea->renderQueue = 1;
+    addMesh("Sea", "quad", Vec3(0, 0, 2), {sea}, Vec3(8));
+    addMesh("Wall", "cube", Vec3(0), {material("unlit", Color{1, 0, 0, 1}, "wall")});
+    addMesh("Post", "cube", Vec3(2, 0, 0), {material("lit", Color{0, 1, 0, 1}, "post")});
+    renderer->setCombineStatic(false);
+    std::vector<DrawRecord> log;
+    renderer->setDrawLog(&log);
+    render();
+    renderer->setDrawLog(nullptr);
+    std::vector<std::string> opaque;
+    for (const DrawRecord& d : log)
+        if (std::string(d.pass) == "opaque") opaque.push_back(d.material);
+    ASSERT_EQ(opaque.size(), 3u);
+    EXPECT_EQ(opaque.back(), "sea");
+    EXPECT_GT(centre().r, 200) << "the sea stays behind the wall in front of it " << centre();
+    EXPECT_LT(centre().b, 60) << centre();
+}
+
 TEST_F(RenderTest, RendererMaterialCopyChangesOnlyThatRenderer)
 {
     addCamera(Vec3(0, 0, -6));
