@@ -3,11 +3,12 @@
 // builds its normal from the cascades' derivatives and shades with the Fresnel reflection of the
 // sky, the water's body colour, a subsurface tint ("_SSSColor") through crests seen against the
 // sun, the sun's glint, foam from the turbulence maps, and distance fog that fades into the horizon.
-// Variants: CLOSE shades with all three cascades, MID with the two longest, neither with the longest
-// only. Every variant displaces by all three (faded with distance), so that neighbouring pieces drawn
-// with different variants share their edges and the surface has no cracks; and a cascade's shading
-// fades out before the last piece of a variant that has it ("_CloseExtent", "_MidExtent", set by the
-// geometry each frame), so the seams between variants do not show. The sun's glint widens by the
+// Variants: CLOSE displaces and shades with all three cascades, MID with the two longest, neither
+// with the longest only. A cascade's displacement, and then its shading, fade out before the last
+// piece of a variant that has it ("_CloseExtent", "_MidExtent", set by the geometry each frame), so
+// that neighbouring pieces drawn with different variants move their shared edges alike (the surface
+// has no cracks) and the seams between variants do not show. By then the displacement's filter has
+// all but averaged that cascade's waves away, as they are shorter than a few of the cells there. The sun's glint widens by the
 // variance of the normals within the pixel (specular anti-aliasing), so distant water shows a broad
 // sun path rather than sparkles.
 // The vertex displacement is filtered to the clipmap level's vertex spacing (a mip matched to it),
@@ -62,8 +63,12 @@ uniform float FoamBias = 0.0;
 uniform float FoamGain = 1.0;
 
 uniform sampler2D _Displacement_c0;
+#if defined(CLOSE) || defined(MID)
 uniform sampler2D _Displacement_c1;
+#endif
+#ifdef CLOSE
 uniform sampler2D _Displacement_c2;
+#endif
 uniform sampler2D _Derivatives_c0;
 uniform sampler2D _Turbulence_c0;
 // Every variant reads the finer cascades' turbulence, at least its last mip (the mean).
@@ -119,13 +124,27 @@ float displacementLod(sampler2D map, float lengthScale, float cell)
 }
 
 // The waves' displacement of the surface point at xz; a function of the point alone, so vertices
-// that two pieces share move alike.
+// that two pieces share move alike. A variant leaves out the cascades whose weight is zero on all
+// its pieces; adding their zero would not change a bit of the sum.
 vec3 displacementAt(vec2 xz)
 {
     float cell = cellSizeAt(xz);
-    return textureLod(_Displacement_c0, xz / LengthScale0, displacementLod(_Displacement_c0, LengthScale0, cell)).xyz +
-           textureLod(_Displacement_c1, xz / LengthScale1, displacementLod(_Displacement_c1, LengthScale1, cell)).xyz * vDetail.x +
-           textureLod(_Displacement_c2, xz / LengthScale2, displacementLod(_Displacement_c2, LengthScale2, cell)).xyz * vDetail.y;
+    vec3 displacement = textureLod(_Displacement_c0, xz / LengthScale0, displacementLod(_Displacement_c0, LengthScale0, cell)).xyz;
+#if defined(CLOSE) || defined(MID)
+    displacement += textureLod(_Displacement_c1, xz / LengthScale1, displacementLod(_Displacement_c1, LengthScale1, cell)).xyz * vDetail.x;
+#endif
+#ifdef CLOSE
+    displacement += textureLod(_Displacement_c2, xz / LengthScale2, displacementLod(_Displacement_c2, LengthScale2, cell)).xyz * vDetail.y;
+#endif
+    return displacement;
+}
+
+// 1 up to half the extent (the larger of the x and z distances from the viewer), 0 from nine
+// tenths of it on; an extent of 0 (no piece of that variant) gives 0 everywhere.
+float fadeBefore(float extent, float distance)
+{
+    float t = clamp((0.9 * extent - distance) / max(0.4 * extent, 1.0e-6), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
 }
 
 // The displacement at xz as a grid of the given spacing (aligned to the world's origin) draws it:
@@ -134,52 +153,64 @@ vec3 displacementAt(vec2 xz)
 // other one when odd; a half-density ring's grid splits every cell along the first. The point lies
 // on the grid's half or quarter points (it is a vertex of a finer grid), so its place in the cell is
 // rounded to quarters, and every piece that shares the point finds the same samples.
+// The triangle is chosen by selects and only its three corners are sampled: a software rasteriser
+// runs both sides of a branch, so each sample in a branch would cost as much as one outside it.
+// Every triangle's value has the form a + s (b - a) + t (c - d), d being a or b; along a cell's
+// edge t (or the weight of the far corner) is zero, so the triangles on either side of it agree.
 vec3 gridDisplacement(vec2 xz, float spacing, bool alternating)
 {
     vec2 quarters = floor(xz / spacing * 4.0 + 0.5);
     vec2 cell = floor(quarters * 0.25);
     vec2 f = (quarters - cell * 4.0) * 0.25;
-    if (f == vec2(0.0)) return displacementAt(xz);
-    vec2 low = cell * spacing, high = low + spacing;
-    vec3 d00 = displacementAt(low);
-    if (f.y == 0.0) return mix(d00, displacementAt(vec2(high.x, low.y)), f.x);
-    if (f.x == 0.0) return mix(d00, displacementAt(vec2(low.x, high.y)), f.y);
-    vec3 d10 = displacementAt(vec2(high.x, low.y)), d01 = displacementAt(vec2(low.x, high.y));
-    if (alternating && mod(cell.x + cell.y, 2.0) == 1.0) {
-        if (f.x + f.y <= 1.0) return d00 + f.x * (d10 - d00) + f.y * (d01 - d00);
-        vec3 d11 = displacementAt(high);
-        return d11 + (1.0 - f.x) * (d01 - d11) + (1.0 - f.y) * (d10 - d11);
-    }
-    vec3 d11 = displacementAt(high);
-    return f.x >= f.y ? d00 + f.x * (d10 - d00) + f.y * (d11 - d10) : d00 + f.y * (d01 - d00) + f.x * (d11 - d01);
+    vec2 low = cell * spacing;
+    // The other diagonal: the triangle below it (corners 00, 10, 01) or above it (11, 01, 10), and
+    // d = a. Along the first, the triangle under it (00, 10, 11) or over it (00, 01, 11), and d = b.
+    bool other = alternating && mod(cell.x + cell.y, 2.0) == 1.0;
+    bool above = other && f.x + f.y > 1.0;
+    bool over = !other && f.x < f.y;
+    vec2 a = above ? vec2(1.0) : vec2(0.0);
+    vec2 b = above || over ? vec2(0.0, 1.0) : vec2(1.0, 0.0);
+    vec2 c = other ? (above ? vec2(1.0, 0.0) : vec2(0.0, 1.0)) : vec2(1.0);
+    vec2 st = above ? vec2(1.0) - f : (over ? f.yx : f);
+    vec3 da = displacementAt(f == vec2(0.0) ? xz : low + a * spacing);
+    vec3 db = displacementAt(low + b * spacing);
+    vec3 dc = displacementAt(low + c * spacing);
+    return da + st.x * (db - da) + st.y * (dc - (other ? da : db));
 }
 
 // The displacement of this vertex, with the geomorphing. pel_Position is the vertex in the piece's
 // own cells: a ring and the centre span 0 to 2k, a ring's hole (k - 1) / 2 to (k - 1) / 2 + k + 1.
+// Worked out without branches (see gridDisplacement): one sample of the point's own and one of a
+// grid, blended.
 vec3 vertexDisplacement(vec3 world)
 {
     float cell = length(pel_ObjectToWorld[0].xyz);
     float level = floor(log2(cell / _ClipmapCentreCell) + 0.5) - 1.0;
     // The skirt (and pieces without the geometry's figures) keep their own displacement.
-    if (!(_ClipmapCentreCell > 0.0) || level >= _ClipmapActiveLevels) return displacementAt(world.xz);
-    // A trim lies between the finer level and its ring's hole: wholly on its ring's grid.
-    if (pel_Uv.x > 0.5) return gridDisplacement(world.xz, levelSpacing(level), !levelSparse(level));
+    bool ownOnly = !(_ClipmapCentreCell > 0.0) || level >= _ClipmapActiveLevels;
 
     vec2 local = pel_Position.xz;
     float k = _ClipmapGridSize;
     float holeLow = 0.5 * (k - 1.0), holeHigh = holeLow + k + 1.0;
     bool onHole = level >= 0.0 && all(greaterThanEqual(local, vec2(holeLow))) && all(lessThanEqual(local, vec2(holeHigh))) &&
                   (any(equal(local, vec2(holeLow))) || any(equal(local, vec2(holeHigh))));
-    if (onHole) return gridDisplacement(world.xz, levelSpacing(level), !levelSparse(level));
+    // A trim lies between the finer level and its ring's hole: wholly on its ring's grid, as are the
+    // ring's vertices along its hole.
+    bool onOwnGrid = pel_Uv.x > 0.5 || onHole;
 
     // Over the outer band a vertex blends toward the next level's grid (the skirt's, a vertex every
     // two cells, past the last level), and lies on it at the edge it shares with that level.
     float next = level + 1.0 < _ClipmapActiveLevels ? levelSpacing(level + 1.0) : 2.0 * cell;
     bool onEdge = any(equal(local, vec2(0.0))) || any(equal(local, vec2(2.0 * k)));
-    float morph = onEdge ? 1.0 : clamp((squareDistance(world.xz) / cell - (k - 1.0 - _MorphBand)) / _MorphBand, 0.0, 1.0);
-    vec3 displacement = displacementAt(world.xz);
-    if (morph > 0.0) displacement = mix(displacement, gridDisplacement(world.xz, next, !levelSparse(level + 1.0)), morph);
-    return displacement;
+    float morph = onOwnGrid || onEdge ? 1.0 : clamp((squareDistance(world.xz) / cell - (k - 1.0 - _MorphBand)) / _MorphBand, 0.0, 1.0);
+    float spacing = onOwnGrid ? levelSpacing(level) : next;
+    bool alternating = !levelSparse(onOwnGrid ? level : level + 1.0);
+
+    vec3 own = displacementAt(world.xz);
+    vec3 grid = gridDisplacement(world.xz, spacing, alternating);
+    // Selected, not mixed, at the ends: the unused one may not be a number (the skirt's level).
+    if (ownOnly || morph <= 0.0) return own;
+    return morph >= 1.0 ? grid : mix(own, grid, morph);
 }
 
 void main()
@@ -189,11 +220,14 @@ void main()
     vUv1 = world.xz / LengthScale1;
     vUv2 = world.xz / LengthScale2;
     float distance = max(length(pel_CameraPosition.xyz - world), 0.001);
-    vDetail = vec2(min(_LODScale * LengthScale1 / distance, 1.0), min(_LODScale * LengthScale2 / distance, 1.0));
+    vec2 detail = vec2(min(_LODScale * LengthScale1 / distance, 1.0), min(_LODScale * LengthScale2 / distance, 1.0));
     vec2 fromViewer = abs(world.xz - pel_CameraPosition.xz);
     float square = max(fromViewer.x, fromViewer.y);
-    vShadingDetail = vDetail * vec2(1.0 - smoothstep(0.6 * _MidExtent, _MidExtent, square),
-                                    1.0 - smoothstep(0.6 * _CloseExtent, _CloseExtent, square));
+    vShadingDetail = detail * vec2(1.0 - smoothstep(0.6 * _MidExtent, _MidExtent, square),
+                                   1.0 - smoothstep(0.6 * _CloseExtent, _CloseExtent, square));
+    // From the clipmap's viewer, as the pieces' variants are chosen.
+    float clipmapSquare = squareDistance(world.xz);
+    vDetail = detail * vec2(fadeBefore(_MidExtent, clipmapSquare), fadeBefore(_CloseExtent, clipmapSquare));
 
     vec3 displacement = vertexDisplacement(world);
     world += displacement;
