@@ -37,16 +37,23 @@ const Walk walks[] = {
     {"up the ladder to the upper deck", {-4.7f, 3.02f, -1}, {0, 0, 1}, 16, {-4.7f, 6, 15.6f}, {0.02f, 0.03f, 0.04f}},
 };
 
+// The desktop player's controller: 1.8 m tall, radius 0.2, standing on its object's origin.
+pel::CharacterController& addPlayerController(pel::GameObject& player)
+{
+    auto& controller = player.addComponent<pel::CharacterController>();
+    controller.height = 1.8f;
+    controller.radius = 0.2f;
+    controller.center = pel::Vec3(0, 0.9f, 0);
+    return controller;
+}
+
 TEST(Ship, TheCharacterControllerWalksItsDecksAndIsHeldByItsRailingsAndWalls)
 {
     for (const Walk& walk : walks) {
         pel::test::PhysicsScene world;
         pel::loadPrefabInto(world.scene(), "ship");
         pel::GameObject& player = world.object("Player", walk.start);
-        auto& controller = player.addComponent<pel::CharacterController>();
-        controller.height = 1.8f;
-        controller.radius = 0.2f;
-        controller.center = pel::Vec3(0, 0.9f, 0);
+        auto& controller = addPlayerController(player);
         world.begin();
         int frames = static_cast<int>(walk.seconds / 0.02f);
         for (int i = 0; i < frames; ++i) {
@@ -75,10 +82,7 @@ TEST(Ship, JumpingAgainAndAgainAtARailingNeverTakesThePlayerOverTheSide)
         pel::test::PhysicsScene world;
         pel::loadPrefabInto(world.scene(), "ship");
         pel::GameObject& player = world.object("Player", jump.start);
-        auto& controller = player.addComponent<pel::CharacterController>();
-        controller.height = 1.8f;
-        controller.radius = 0.2f;
-        controller.center = pel::Vec3(0, 0.9f, 0);
+        auto& controller = addPlayerController(player);
         world.begin();
         // The desktop movement's jump: 0.05 m a frame up, less by 0.0981 x dt each frame, a new jump
         // every 0.3 s for eight seconds (well over 20 m up), then the fall.
