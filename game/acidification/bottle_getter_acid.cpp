@@ -6,6 +6,7 @@
 #include "game/acidification/ocean_acid_manager.h"
 #include "game/acidification/required_component.h"
 #include "game/deck/frame_movement.h"
+#include "game/flow/enough_bottles_line.h"
 
 namespace game {
 
@@ -55,12 +56,7 @@ pel::Routine bottleGetterAcid::showBottleBriefly()
     bottle_reference->setActive(false);
 }
 
-pel::Routine bottleGetterAcid::thebit()
-{
-    rosetteInstructions->text = "We have enough Niskin bottles, but thanks anyways!";
-    co_await pel::WaitSeconds{3};
-    rosetteInstructions->text = "Head over to the lab!";
-}
+pel::Routine bottleGetterAcid::thebit() { return sayEnoughBottlesThenGoToLab(rosetteInstructions); }
 
 void bottleGetterAcid::reflect(pel::Reflector<bottleGetterAcid>& r)
 {

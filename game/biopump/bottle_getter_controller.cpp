@@ -3,6 +3,7 @@
 
 #include "game/biopump/biopump_manager.h"
 #include "game/deck/old_working_scorpmov.h"
+#include "game/flow/enough_bottles_line.h"
 
 namespace game {
 
@@ -66,12 +67,7 @@ pel::Routine bottleGetterController::enableMasterSwitchDelay(float seconds)
     if (npc_dialogue_controller) npc_dialogue_controller->masterTalkSwitch = true;
 }
 
-pel::Routine bottleGetterController::thebit()
-{
-    rosetteInstructions->text = "We have enough Niskin bottles, but thanks anyways!";
-    co_await pel::WaitSeconds{3};
-    rosetteInstructions->text = "Head over to the lab!";
-}
+pel::Routine bottleGetterController::thebit() { return sayEnoughBottlesThenGoToLab(rosetteInstructions); }
 
 void bottleGetterController::reflect(pel::Reflector<bottleGetterController>& r)
 {
