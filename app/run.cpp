@@ -98,9 +98,8 @@ int run(const std::vector<std::string>& args)
     config.dataDir = options.dataDir;
     config.screenshotPath = options.screenshot;
     config.renderEvery = options.renderEvery;
-    auto systems = Systems::createAll();
-    for (auto& s : systems)
-        if (!s->startup(config)) return 1;
+    auto systems = Systems::startAll(config);
+    if (systems.empty()) return 1;
 
     float dt = options.dt > 0 ? options.dt : options.headless ? 1.0f / 60.0f : 0.0f;
     int exitCode = 0;

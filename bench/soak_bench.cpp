@@ -70,9 +70,8 @@ int main(int argc, char** argv)
     pel::EngineConfig config;
     config.headless = true;
     config.dataDir = dataDir.string();
-    auto systems = pel::Systems::createAll();
-    for (auto& s : systems)
-        if (!s->startup(config)) return 1;
+    auto systems = pel::Systems::startAll(config);
+    if (systems.empty()) return 1;
     int exitCode = 0;
     {
         pel::app::FrameLoop loop(std::move(systems), 0.02f);

@@ -24,4 +24,12 @@ std::vector<std::unique_ptr<System>> Systems::createAll()
     return systems;
 }
 
+std::vector<std::unique_ptr<System>> Systems::startAll(const EngineConfig& config)
+{
+    auto systems = createAll();
+    for (auto& s : systems)
+        if (!s->startup(config)) return {};
+    return systems;
+}
+
 }

@@ -49,6 +49,8 @@ public:
     static void registerFactory(Factory factory);
     // Builds one of each registered system, sorted by order().
     static std::vector<std::unique_ptr<System>> createAll();
+    // createAll, then each system's startup with the config; empty when one fails to start (it says why).
+    static std::vector<std::unique_ptr<System>> startAll(const EngineConfig& config);
 };
 
 #define PELAGORA_SYSTEM(Type)                                                         \
