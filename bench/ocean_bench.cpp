@@ -1,7 +1,7 @@
 // Ocean benchmark, side by side in one run:
 //   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer, stage path and batched path
-//      (a line per invocation or per workgroup, one field and four at once, in a fields buffer or a
-//      texture), against FFTW's single-precision 2D inverse of the same data: time per transform,
+//      (a line per invocation or per workgroup, one field and four at once, in a fields texture or
+//      field textures), against FFTW's single-precision 2D inverse of the same data: the median run's time per transform,
 //      the ratio to FFTW, the largest relative difference;
 //   2. one whole ocean frame (three cascades and the readback request) on each FFT path, and on the
 //      batched path at ocean detail low: GPU time by timer queries, CPU time to issue it, compute
@@ -138,8 +138,11 @@ FftTiming timeFft(int fields, int transforms, const std::vector<Complex>& refere
     glFinish();
     timing.wall = seconds(Clock::now() - start) / transforms / fields;
     timing.cpu = (processCpuSeconds() - cpuStart) / transforms / fields;
-    for (const GpuTimer& timer : timers) timing.gpu += timer.seconds();
-    timing.gpu /= static_cast<double>(transforms) * fields;
+    // The median run: a busy machine stretches some runs, as it does FFTW's.
+    std::vector<double> gpu;
+    for (const GpuTimer& timer : timers) gpu.push_back(timer.seconds());
+    std::nth_element(gpu.begin(), gpu.begin() + static_cast<std::ptrdiff_t>(gpu.size() / 2), gpu.end());
+    timing.gpu = gpu[gpu.size() / 2] / fields;
     return timing;
 }
 
@@ -157,24 +160,41 @@ FftTiming timeTextureFft(game::FastFourierTransform& fft, int fields, const std:
         [&] { fft.IFFT2DFields(inputs, buffer, false, false); }, [&] { return readComplex(*inputs.back()); });
 }
 
-// Inverse transforms of `fields` fields of a fields buffer, as a wave cascade runs them.
-FftTiming timeBufferFft(game::FastFourierTransform& fft, int fields, const std::vector<Complex>& data,
+// Inverse transforms of `fields` fields of a fields texture, as a wave cascade runs them.
+FftTiming timeFieldsFft(game::FastFourierTransform& fft, int fields, const std::vector<Complex>& data,
                         const std::vector<Complex>& reference, int transforms)
 {
     const int n = fft.size();
-    auto buffer = game::FastFourierTransform::CreateFieldsBuffer(n, fields, "fields");
-    auto pristine = game::FastFourierTransform::CreateFieldsBuffer(n, fields, "pristine");
-    for (int i = 0; i < fields; ++i)
-        glNamedBufferSubData(pristine->glName(), static_cast<GLintptr>(i * data.size() * sizeof(Complex)),
-                             static_cast<GLsizeiptr>(data.size() * sizeof(Complex)), data.data());
+    const int pairs = game::FastFourierTransform::pairsFor(fields);
+    auto texture = game::FastFourierTransform::CreateFieldsTexture(n, fields, "fields");
+    auto pristine = game::FastFourierTransform::CreateFieldsTexture(n, fields, "pristine");
+    // Every field, and the spare half of an odd count, holds the data.
+    std::vector<float> raw(static_cast<std::size_t>(pairs) * data.size() * 4);
+    for (std::size_t p = 0; p < static_cast<std::size_t>(pairs); ++p)
+        for (std::size_t i = 0; i < data.size(); ++i)
+            for (std::size_t half = 0; half < 2; ++half) {
+                raw[(p * data.size() + i) * 4 + 2 * half] = data[i].real();
+                raw[(p * data.size() + i) * 4 + 2 * half + 1] = data[i].imag();
+            }
+    pel::gpu::FloatTexture source(n, n * pairs, 4, "pristine fields");
+    source.loadRawData(raw);
+    pel::gpu::copyTexture(*source.texture(), *pristine);
+    const std::size_t last = static_cast<std::size_t>(fields - 1);
     return timeFft(
-        fields, transforms, reference,
-        [&] { glCopyNamedBufferSubData(pristine->glName(), buffer->glName(), 0, 0, static_cast<GLsizeiptr>(buffer->sizeBytes())); },
-        [&] { fft.IFFT2DFields(buffer, fields, false, false); },
+        fields, transforms, reference, [&] { pel::gpu::copyTexture(*pristine, *texture); },
+        [&] { fft.IFFT2DFields(texture, fields, false, false); },
         [&] {
+            std::vector<float> all;
+            bool done = false;
+            pel::gpu::requestReadback(*texture, 0, 4, [&](const pel::gpu::Readback& r) {
+                done = true;
+                all.assign(r.data.begin(), r.data.end());
+            });
+            while (!done) pel::gpu::pollReadbacks();
             std::vector<Complex> values(data.size());
-            glGetNamedBufferSubData(buffer->glName(), static_cast<GLintptr>((fields - 1) * data.size() * sizeof(Complex)),
-                                    static_cast<GLsizeiptr>(values.size() * sizeof(Complex)), values.data());
+            const std::size_t start = (last / 2) * data.size() * 4 + 2 * (last % 2);
+            for (std::size_t i = 0; i < values.size() && start + 4 * i + 1 < all.size(); ++i)
+                values[i] = {all[start + 4 * i], all[start + 4 * i + 1]};
             return values;
         });
 }
@@ -197,7 +217,8 @@ void fftAgainstFftw(int transforms)
     std::vector<Complex> reference = fftw.transform(n, data, FFTW_BACKWARD);
     double fftwTime = fftw.secondsPerTransform(n, data, FFTW_BACKWARD, transforms * 10);
 
-    std::printf("FFT: inverse 2D, %d x %d complex floats, %d runs each; GPU times by timer query, per transform\n", n, n, transforms);
+    std::printf("FFT: inverse 2D, %d x %d complex floats, %d runs each (FFTW %d); the median run's time per transform, GPU times by timer query\n",
+                n, n, transforms, transforms * 10);
     auto row = [&](const std::string& label, const FftTiming& t) {
         std::printf("  %-62s %7.3f ms (%.3f ms wall, %.3f ms CPU of all threads)  %5.1f x FFTW  difference %.1e\n", label.c_str(),
                     t.gpu * 1e3, t.wall * 1e3, t.cpu * 1e3, t.gpu / fftwTime, t.difference);
@@ -207,14 +228,14 @@ void fftAgainstFftw(int transforms)
     row("stage path, texture (16 stage dispatches)", timeTextureFft(fft, 1, pristine, reference, transforms));
     fft.path = game::FastFourierTransform::Path::Batched;
     fft.lines = Lines::PerInvocation;
-    row("batched, a line per invocation, one field in a buffer", timeBufferFft(fft, 1, data, reference, transforms));
-    row("batched, a line per invocation, four fields in a buffer (the game's)", timeBufferFft(fft, 4, data, reference, transforms));
+    row("batched, a line per invocation, one field (half a texel pair)", timeFieldsFft(fft, 1, data, reference, transforms));
+    row("batched, a line per invocation, four fields in two pairs (the game's)", timeFieldsFft(fft, 4, data, reference, transforms));
     row("batched, a line per invocation, one texture (copied in and out)", timeTextureFft(fft, 1, pristine, reference, transforms));
     fft.lines = Lines::PerWorkgroup;
     for (int radix : {16, 4}) {
         fft.radix = radix;
-        row("batched, a line per workgroup, radix " + std::to_string(radix) + ", four fields in a buffer",
-            timeBufferFft(fft, 4, data, reference, transforms));
+        row("batched, a line per workgroup, radix " + std::to_string(radix) + ", four fields in two pairs",
+            timeFieldsFft(fft, 4, data, reference, transforms));
     }
     std::printf("  %-62s %7.3f ms\n", "FFTW fftwf, measured plan, one thread", fftwTime * 1e3);
     std::printf("  (each batched transform is 2 dispatches; difference: largest difference / largest FFTW magnitude)\n");

@@ -1,13 +1,13 @@
 // The GPU FFT's pass sequences: the lookup table once; then per transform either 2 log N stage
 // dispatches with alternating PingPong, an optional sign pass and an optional normalisation, or the
-// batched rows and columns dispatches over a fields buffer with the sign pass and normalisation
-// folded into the columns; and the copies that let either path take textures or a buffer.
+// batched rows and columns dispatches over a fields texture with the sign pass and normalisation
+// folded into the columns; and the copies that let either path take field textures or a fields
+// texture.
 #include "game/ocean/fast_fourier_transform.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/gpu/buffer_texture_copy.h"
 #include "engine/gpu/gpu_error.h"
 #include "engine/gpu/property_id.h"
 
@@ -30,10 +30,11 @@ FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::C
 
     const char* properties[PropertyCount] = {"PrecomputeBuffer", "PrecomputedData", "Buffer0", "Buffer1", "Size",
                                              "Step", "PingPong", "Radix", "Inverse", "PermuteOutput", "ScaleOutput",
-                                             "Fields"};
+                                             "Fields", "Field"};
     for (std::size_t i = 0; i < ids_.size(); ++i) ids_[i] = pel::gpu::propertyId(properties[i]);
     const char* kernels[Rows] = {"PrecomputeTwiddleFactorsAndInputIndices", "HorizontalStepFFT", "VerticalStepFFT",
-                                 "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale"};
+                                 "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale",
+                                 "CopyTextureToField", "CopyFieldToTexture"};
     for (int i = 0; i < Rows; ++i) kernels_[static_cast<std::size_t>(i)] = fftShader_->findKernel(kernels[i]);
     for (int i = Rows; i < KernelCount; ++i) kernels_[static_cast<std::size_t>(i)] = -1;
 
@@ -92,15 +93,18 @@ void FastFourierTransform::IFFT2DFields(std::span<const TexturePtr> fields, cons
     for (const TexturePtr& field : fields) IFFT2D(field, buffer, true, scale, permute);
 }
 
-void FastFourierTransform::IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute)
+void FastFourierTransform::IFFT2DFields(const TexturePtr& fields, int count, bool scale, bool permute)
 {
-    const std::size_t fieldBytes = static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * 2 * sizeof(float);
-    if (count < 0 || count > MAX_BATCHED_FIELDS || !fields || static_cast<std::size_t>(count) * fieldBytes > fields->sizeBytes())
+    if (count < 0 || count > MAX_BATCHED_FIELDS || !fields || fields->format() != TextureFormat::RGBA32F || fields->width() != size_ ||
+        fields->height() < size_ * pairsFor(count))
         throw pel::gpu::GpuError("FastFourierTransform: " + std::to_string(count) + " fields of " + std::to_string(size_) + " x " +
-                                 std::to_string(size_) + " asked of buffer '" + (fields ? fields->name() : "none") + "' (" +
-                                 std::to_string(fields ? fields->sizeBytes() : 0) + " bytes; at most " + std::to_string(MAX_BATCHED_FIELDS) + ")");
+                                 std::to_string(size_) + " asked of fields texture '" + (fields ? fields->name() : "none") + "' (" +
+                                 (fields ? std::to_string(fields->width()) + " x " + std::to_string(fields->height()) + " " +
+                                               pel::gpu::formatName(fields->format())
+                                         : std::string("none")) +
+                                 "; at most " + std::to_string(MAX_BATCHED_FIELDS) + " fields, two to an RGBA32F texel)");
     if (batches()) {
-        runBatchedBuffer(fields, count, true, scale, permute);
+        runBatchedFields(fields, count, true, scale, permute);
         return;
     }
     if (!scratchField_) {
@@ -108,16 +112,22 @@ void FastFourierTransform::IFFT2DFields(const BufferPtr& fields, int count, bool
         scratchBuffer_ = CreateRenderTexture(size_, TextureFormat::RG32F, false, "FFT buffer");
     }
     for (int i = 0; i < count; ++i) {
-        const std::size_t offset = static_cast<std::size_t>(i) * fieldBytes;
-        pel::gpu::copyBufferToTexture(*fields, offset, *scratchField_);
+        copyField(CopyFieldToTexture, fields, i, scratchField_);
         IFFT2D(scratchField_, scratchBuffer_, true, scale, permute);
-        pel::gpu::copyTextureToBuffer(*scratchField_, *fields, offset);
+        copyField(CopyTextureToField, fields, i, scratchField_);
     }
 }
 
-FastFourierTransform::BufferPtr FastFourierTransform::CreateFieldsBuffer(int size, int count, std::string name)
+FastFourierTransform::TexturePtr FastFourierTransform::CreateFieldsTexture(int size, int count, std::string name)
 {
-    return pel::gpu::ComputeBuffer::create(size * size * count, static_cast<int>(2 * sizeof(float)), std::move(name));
+    pel::gpu::TextureDesc desc;
+    desc.name = std::move(name);
+    desc.width = size;
+    desc.height = size * pairsFor(std::max(count, 1));
+    desc.format = TextureFormat::RGBA32F;
+    desc.filter = pel::gpu::TextureFilter::Point;
+    desc.wrap = pel::gpu::TextureWrap::Clamp;
+    return pel::gpu::RenderTexture::create(std::move(desc));
 }
 
 FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int size, TextureFormat format, bool useMips,
@@ -162,11 +172,20 @@ void FastFourierTransform::runStages(int horizontalKernel, int verticalKernel, c
 void FastFourierTransform::runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute)
 {
     if (fields.empty()) return;
-    if (!scratchFields_) scratchFields_ = CreateFieldsBuffer(size_, MAX_BATCHED_FIELDS, "FFT fields");
-    const std::size_t fieldBytes = pel::gpu::floatTextureBytes(*fields[0]);
-    for (std::size_t i = 0; i < fields.size(); ++i) pel::gpu::copyTextureToBuffer(*fields[i], *scratchFields_, i * fieldBytes);
-    runBatchedBuffer(scratchFields_, static_cast<int>(fields.size()), inverse, scale, permute);
-    for (std::size_t i = 0; i < fields.size(); ++i) pel::gpu::copyBufferToTexture(*scratchFields_, i * fieldBytes, *fields[i]);
+    if (!scratchFields_) scratchFields_ = CreateFieldsTexture(size_, MAX_BATCHED_FIELDS, "FFT fields");
+    const int count = static_cast<int>(fields.size());
+    for (int i = 0; i < count; ++i) copyField(CopyTextureToField, scratchFields_, i, fields[static_cast<std::size_t>(i)]);
+    runBatchedFields(scratchFields_, count, inverse, scale, permute);
+    for (int i = 0; i < count; ++i) copyField(CopyFieldToTexture, scratchFields_, i, fields[static_cast<std::size_t>(i)]);
+}
+
+void FastFourierTransform::copyField(Kernel direction, const TexturePtr& fields, int field, const TexturePtr& texture)
+{
+    const int kernel = kernels_[direction];
+    fftShader_->setInt(ids_[SizeProperty], size_);
+    fftShader_->setInt(ids_[FieldProperty], field);
+    fftShader_->setTexture(kernel, ids_[FieldsProperty], fields);
+    dispatchOver(kernel, texture);
 }
 
 int FastFourierTransform::batchedKernel(Kernel kernel)
@@ -180,7 +199,7 @@ int FastFourierTransform::batchedKernel(Kernel kernel)
     return index;
 }
 
-void FastFourierTransform::runBatchedBuffer(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute)
+void FastFourierTransform::runBatchedFields(const TexturePtr& fields, int count, bool inverse, bool scale, bool permute)
 {
     if (count == 0) return;
     pel::gpu::ComputeShader& shader = *fftShader_;
@@ -193,9 +212,10 @@ void FastFourierTransform::runBatchedBuffer(const BufferPtr& fields, int count, 
     for (Kernel pass : {perLine ? InvocationRows : Rows, perLine ? InvocationColumns : Columns}) {
         const int kernel = batchedKernel(pass);
         shader.setTexture(kernel, ids_[PrecomputedData], precomputedData_);
-        shader.setBuffer(kernel, ids_[FieldsProperty], fields);
-        // A group is 8 lines, one per invocation, or one line shared by the group's invocations.
-        shader.dispatch(kernel, perLine ? size_ / 8 : size_, 1, count);
+        shader.setTexture(kernel, ids_[FieldsProperty], fields);
+        // A group is 8 lines, one per invocation, or one line shared by the group's invocations;
+        // z is the pair.
+        shader.dispatch(kernel, perLine ? size_ / 8 : size_, 1, pairsFor(count));
     }
 }
 

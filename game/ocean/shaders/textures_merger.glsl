@@ -1,6 +1,6 @@
-// Unpacks the transformed fields (the Fields buffer: Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz one after
-// another) into the cascade's result textures: displacement, the derivatives the material builds
-// normals from, and a turbulence map: the compression 1 - J of the surface, J the Jacobian of the
+// Unpacks the transformed fields (the Fields image: Dx_Dz with Dy_Dxz, Dyx_Dyz with Dxx_Dzz) into
+// the cascade's result textures: displacement, the derivatives the material builds normals from,
+// and a turbulence map: the compression 1 - J of the surface, J the Jacobian of the
 // horizontal displacement, held where it peaked and fading over time, so that the material's foam
 // (from all cascades' compressions) lingers behind the crests.
 //
@@ -114,22 +114,19 @@ void reduceBlock()
 uniform float Lambda;
 uniform float DeltaTime;
 
-layout(std430) buffer Fields
-{
-    vec2 fields[];
-};
+#include "fields_image.glsl"
 
 // Seconds for the held compression to fade to 1/e once the surface stops folding.
 const float FoamFadeTime = 2.5;
 
 Texel sourceTexel(ivec2 id)
 {
-    int texel = id.y * Size + id.x;
-    int field = Size * Size;
-    vec2 dxDz = fields[texel];
-    vec2 dyDxz = fields[texel + field];
-    vec2 dyxDyz = fields[texel + 2 * field];
-    vec2 dxxDzz = fields[texel + 3 * field];
+    vec4 first = imageLoad(Fields, pairTexel(0, id));
+    vec4 second = imageLoad(Fields, pairTexel(1, id));
+    vec2 dxDz = first.xy;
+    vec2 dyDxz = first.zw;
+    vec2 dyxDyz = second.xy;
+    vec2 dxxDzz = second.zw;
 
     Texel result;
     result.displacement = vec4(Lambda * dxDz.x, dyDxz.x, Lambda * dxDz.y, 0.0);

@@ -1,7 +1,7 @@
 // The spectra of the eight fields at a time: h(k, t) from the initial pair, then displacement, slopes
 // and displacement derivatives, two real fields packed into each complex field (A + i B); the four
-// fields lie one after another in the Fields buffer (Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz), row after
-// row, for the FFT to transform in place.
+// fields go two to a texel into the Fields image (Dx_Dz with Dy_Dxz, Dyx_Dyz with Dxx_Dzz) for the
+// FFT to transform in place.
 #include "complex.glsl"
 
 uniform float Time;
@@ -9,10 +9,7 @@ uniform int Size;
 
 layout(rgba32f) uniform image2D H0;
 layout(rgba32f) uniform image2D WavesData;
-layout(std430) buffer Fields
-{
-    vec2 fields[];
-};
+#include "fields_image.glsl"
 
 #pragma kernel CalculateAmplitudes
 layout(local_size_x = 8, local_size_y = 8) in;
@@ -42,10 +39,6 @@ void main()
     vec2 dzz = -h * kz * kz * inverseK;
     vec2 dxz = -h * kx * kz * inverseK;
 
-    int texel = id.y * Size + id.x;
-    int field = Size * Size;
-    fields[texel] = dx + timesI(dz);
-    fields[texel + field] = dy + timesI(dxz);
-    fields[texel + 2 * field] = dyx + timesI(dyz);
-    fields[texel + 3 * field] = dxx + timesI(dzz);
+    imageStore(Fields, pairTexel(0, id), vec4(dx + timesI(dz), dy + timesI(dxz)));
+    imageStore(Fields, pairTexel(1, id), vec4(dyx + timesI(dyz), dxx + timesI(dzz)));
 }

@@ -1,13 +1,12 @@
 // The GPU FFT: against FFTW on random data, forward then inverse, a spectral delta becoming a plane
 // wave, and the pass sequence (PingPong, Step, dispatch counts and sizes, where the result lands);
 // the batched path (a line per invocation and a line per workgroup in shared memory) against FFTW and the stage path, several
-// fields at once in textures or in a fields buffer on either path, and its fallback.
+// fields at once in textures or in a fields texture on either path, and its fallback.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "engine/gpu/gl.h"
 #include "engine/gpu/gpu_error.h"
 #include "game/ocean/fast_fourier_transform.h"
 #include "ocean_gpu.h"
@@ -208,11 +207,13 @@ TEST_F(OceanFft, BatchedFieldsTakeTwoDispatchesAndMatchOneByOneStageTransforms)
             std::vector<FastFourierTransform::TexturePtr> batchedFields;
             for (const auto& values : data) batchedFields.push_back(test::complexTexture(n, values, "batched"));
             int dispatches = 0;
-            shader->onDispatch = [&](int, int x, int y, int z) {
+            shader->onDispatch = [&](int kernel, int x, int y, int z) {
+                // Besides them only the copies of each field into the fields texture and back.
+                if (shader->kernelName(kernel).find("FFT") == std::string::npos) return;
                 ++dispatches;
                 EXPECT_EQ(x, fft.perInvocation() ? n / 8 : n) << "a group of 8 lines, one per invocation, or a group per line";
                 EXPECT_EQ(y, 1);
-                EXPECT_EQ(z, 3);
+                EXPECT_EQ(z, 2) << "three fields are two pairs";
             };
             fft.IFFT2DFields(batchedFields, scratch(n), scale, true);
             shader->onDispatch = nullptr;
@@ -227,49 +228,69 @@ TEST_F(OceanFft, BatchedFieldsTakeTwoDispatchesAndMatchOneByOneStageTransforms)
     EXPECT_THROW(fft.IFFT2DFields(tooMany, scratch(n), false, true), pel::gpu::GpuError);
 }
 
-// The fields of a fields buffer, read back.
-std::vector<std::vector<Complex>> readFields(const pel::gpu::ComputeBuffer& buffer, int n, int count)
+// Four fields in a fields texture: filled from and read back to the CPU.
+std::shared_ptr<pel::gpu::RenderTexture> fieldsTexture(int n, const std::vector<std::vector<Complex>>& fields)
 {
-    std::vector<std::vector<Complex>> fields(static_cast<std::size_t>(count), std::vector<Complex>(static_cast<std::size_t>(n * n)));
-    for (int i = 0; i < count; ++i)
-        glGetNamedBufferSubData(buffer.glName(), static_cast<GLintptr>(i) * n * n * static_cast<GLintptr>(sizeof(Complex)),
-                                static_cast<GLsizeiptr>(n) * n * static_cast<GLsizeiptr>(sizeof(Complex)), fields[static_cast<std::size_t>(i)].data());
+    auto texture = FastFourierTransform::CreateFieldsTexture(n, 4, "fields");
+    std::vector<float> raw(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 8);
+    for (std::size_t f = 0; f < 4; ++f)
+        for (std::size_t i = 0; i < fields[f].size(); ++i) {
+            const std::size_t at = ((f / 2) * fields[f].size() + i) * 4 + 2 * (f % 2);
+            raw[at] = fields[f][i].real();
+            raw[at + 1] = fields[f][i].imag();
+        }
+    pel::gpu::FloatTexture source(n, 2 * n, 4, "fields");
+    source.loadRawData(raw);
+    pel::gpu::copyTexture(*source.texture(), *texture);
+    return texture;
+}
+
+std::vector<std::vector<Complex>> readFields(const pel::gpu::Texture& texture, int n)
+{
+    const std::size_t points = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::vector<float> raw = test::readTexture(texture, 4);
+    std::vector<std::vector<Complex>> fields(4, std::vector<Complex>(points));
+    for (std::size_t f = 0; f < 4 && raw.size() >= 8 * points; ++f)
+        for (std::size_t i = 0; i < points; ++i) {
+            const std::size_t at = ((f / 2) * points + i) * 4 + 2 * (f % 2);
+            fields[f][i] = {raw[at], raw[at + 1]};
+        }
     return fields;
 }
 
-TEST_F(OceanFft, FieldsBufferTransformsInPlaceOnEitherPath)
+TEST_F(OceanFft, FieldsTextureTransformsInPlaceOnEitherPath)
 {
-    const int n = 64, count = 3;
+    const int n = 64;
     FastFourierTransform fft(n, test::oceanShader("fft.glsl"));
-    std::vector<Complex> values;
+    std::vector<std::vector<Complex>> values;
     std::vector<FastFourierTransform::TexturePtr> textures;
-    for (int i = 0; i < count; ++i) {
-        auto field = randomComplex(n, 40 + static_cast<unsigned>(i));
-        values.insert(values.end(), field.begin(), field.end());
-        textures.push_back(test::complexTexture(n, field, "texture"));
+    for (unsigned i = 0; i < 4; ++i) {
+        values.push_back(randomComplex(n, 40 + i));
+        textures.push_back(test::complexTexture(n, values.back(), "texture"));
     }
-    // The fourth field stays as it was: only `count` fields are transformed.
-    std::vector<Complex> untouched = randomComplex(n, 50);
-    values.insert(values.end(), untouched.begin(), untouched.end());
     fft.path = FastFourierTransform::Path::Stages;
     fft.IFFT2DFields(textures, scratch(n), true, true);
 
-    for (auto path : {FastFourierTransform::Path::Stages, FastFourierTransform::Path::Batched}) {
-        fft.path = path;
-        SCOPED_TRACE(fft.batches() ? "batched" : "stages");
-        auto buffer = FastFourierTransform::CreateFieldsBuffer(n, count + 1, "fields");
-        buffer->setData(std::span<const Complex>(values));
-        fft.IFFT2DFields(buffer, count, true, true);
-        auto fields = readFields(*buffer, n, count + 1);
-        for (int i = 0; i < count; ++i)
-            EXPECT_LT(test::relativeDifference(fields[static_cast<std::size_t>(i)], test::readComplex(*textures[static_cast<std::size_t>(i)])), 1e-4)
-                << "field " << i;
-        EXPECT_EQ(fields[static_cast<std::size_t>(count)], untouched);
-    }
+    for (auto path : {FastFourierTransform::Path::Stages, FastFourierTransform::Path::Batched})
+        for (int count : {2, 3}) {
+            fft.path = path;
+            SCOPED_TRACE(std::string(fft.batches() ? "batched, " : "stages, ") + std::to_string(count) + " fields");
+            auto texture = fieldsTexture(n, values);
+            fft.IFFT2DFields(texture, count, true, true);
+            auto fields = readFields(*texture, n);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+                EXPECT_LT(test::relativeDifference(fields[i], test::readComplex(*textures[i])), 1e-4) << "field " << i;
+            // Only the pairs asked for are transformed.
+            if (count == 2) {
+                EXPECT_EQ(fields[2], values[2]);
+                EXPECT_EQ(fields[3], values[3]);
+            }
+        }
 
-    auto small = FastFourierTransform::CreateFieldsBuffer(n, 2, "small");
-    EXPECT_THROW(fft.IFFT2DFields(small, 3, false, true), pel::gpu::GpuError) << "three fields do not fit in a buffer of two";
-    EXPECT_THROW(fft.IFFT2DFields(FastFourierTransform::CreateFieldsBuffer(n, 5), 5, false, true), pel::gpu::GpuError);
+    auto small = FastFourierTransform::CreateFieldsTexture(n, 2, "small");
+    EXPECT_THROW(fft.IFFT2DFields(small, 3, false, true), pel::gpu::GpuError) << "three fields do not fit in a texture for two";
+    EXPECT_THROW(fft.IFFT2DFields(FastFourierTransform::CreateFieldsTexture(n, 6), 5, false, true), pel::gpu::GpuError);
+    EXPECT_THROW(fft.IFFT2DFields(scratch(n), 1, false, true), pel::gpu::GpuError) << "a field texture is not a fields texture";
 }
 
 TEST_F(OceanFft, BatchedPathLeavesTheResultWhereAskedAndFallsBackForLongLines)

@@ -2,6 +2,7 @@
 // benchmark. The library is opened at run time, so only those two need it and nothing links it.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <complex>
 #include <vector>
@@ -50,16 +51,21 @@ public:
     }
 
     // Seconds per transform over repeats runs of a measured (FFTW_MEASURE) plan.
+    // The median time of `repeats` single transforms (a busy machine stretches some of them).
     double secondsPerTransform(int n, const std::vector<Complex>& input, int sign, int repeats) const
     {
         std::vector<Complex> in(input.size()), out(input.size());
         fftwf_plan plan = plan_(n, n, data(in), data(out), sign, FFTW_MEASURE);
         in = input;
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < repeats; ++i) execute_(plan);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::vector<double> seconds(static_cast<std::size_t>(std::max(repeats, 1)));
+        for (double& s : seconds) {
+            auto start = std::chrono::steady_clock::now();
+            execute_(plan);
+            s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
         destroy_(plan);
-        return seconds / repeats;
+        std::nth_element(seconds.begin(), seconds.begin() + static_cast<std::ptrdiff_t>(seconds.size() / 2), seconds.end());
+        return seconds[seconds.size() / 2];
     }
 
 private:
