@@ -1,6 +1,6 @@
 // Ocean benchmark, side by side in one run:
 //   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer, stage path and batched path
-//      (a line per invocation or per workgroup, one field and four at once, in a fields texture or
+//      (a line per invocation or per workgroup, one field and four at once, in a fields buffer or
 //      field textures), against FFTW's single-precision 2D inverse of the same data: the median run's time per transform,
 //      the ratio to FFTW, the largest relative difference;
 //   2. one whole ocean frame (three cascades and the readback request) on each FFT path, and on the
@@ -160,14 +160,14 @@ FftTiming timeTextureFft(game::FastFourierTransform& fft, int fields, const std:
         [&] { fft.IFFT2DFields(inputs, buffer, false, false); }, [&] { return readComplex(*inputs.back()); });
 }
 
-// Inverse transforms of `fields` fields of a fields texture, as a wave cascade runs them.
+// Inverse transforms of `fields` fields of a fields buffer, as a wave cascade runs them.
 FftTiming timeFieldsFft(game::FastFourierTransform& fft, int fields, const std::vector<Complex>& data,
                         const std::vector<Complex>& reference, int transforms)
 {
     const int n = fft.size();
     const int pairs = game::FastFourierTransform::pairsFor(fields);
-    auto texture = game::FastFourierTransform::CreateFieldsTexture(n, fields, "fields");
-    auto pristine = game::FastFourierTransform::CreateFieldsTexture(n, fields, "pristine");
+    auto buffer = game::FastFourierTransform::CreateFieldsBuffer(n, fields, "fields");
+    auto pristine = game::FastFourierTransform::CreateFieldsBuffer(n, fields, "pristine");
     // Every field, and the spare half of an odd count, holds the data.
     std::vector<float> raw(static_cast<std::size_t>(pairs) * data.size() * 4);
     for (std::size_t p = 0; p < static_cast<std::size_t>(pairs); ++p)
@@ -176,21 +176,15 @@ FftTiming timeFieldsFft(game::FastFourierTransform& fft, int fields, const std::
                 raw[(p * data.size() + i) * 4 + 2 * half] = data[i].real();
                 raw[(p * data.size() + i) * 4 + 2 * half + 1] = data[i].imag();
             }
-    pel::gpu::FloatTexture source(n, n * pairs, 4, "pristine fields");
-    source.loadRawData(raw);
-    pel::gpu::copyTexture(*source.texture(), *pristine);
+    pristine->setData(std::span<const float>(raw));
     const std::size_t last = static_cast<std::size_t>(fields - 1);
     return timeFft(
-        fields, transforms, reference, [&] { pel::gpu::copyTexture(*pristine, *texture); },
-        [&] { fft.IFFT2DFields(texture, fields, false, false); },
+        fields, transforms, reference,
+        [&] { glCopyNamedBufferSubData(pristine->glName(), buffer->glName(), 0, 0, static_cast<GLsizeiptr>(buffer->sizeBytes())); },
+        [&] { fft.IFFT2DFields(buffer, fields, false, false); },
         [&] {
-            std::vector<float> all;
-            bool done = false;
-            pel::gpu::requestReadback(*texture, 0, 4, [&](const pel::gpu::Readback& r) {
-                done = true;
-                all.assign(r.data.begin(), r.data.end());
-            });
-            while (!done) pel::gpu::pollReadbacks();
+            std::vector<float> all(raw.size());
+            glGetNamedBufferSubData(buffer->glName(), 0, static_cast<GLsizeiptr>(all.size() * sizeof(float)), all.data());
             std::vector<Complex> values(data.size());
             const std::size_t start = (last / 2) * data.size() * 4 + 2 * (last % 2);
             for (std::size_t i = 0; i < values.size() && start + 4 * i + 1 < all.size(); ++i)
@@ -228,7 +222,7 @@ void fftAgainstFftw(int transforms)
     row("stage path, texture (16 stage dispatches)", timeTextureFft(fft, 1, pristine, reference, transforms));
     fft.path = game::FastFourierTransform::Path::Batched;
     fft.lines = Lines::PerInvocation;
-    row("batched, a line per invocation, one field (half a texel pair)", timeFieldsFft(fft, 1, data, reference, transforms));
+    row("batched, a line per invocation, one field (half a pair)", timeFieldsFft(fft, 1, data, reference, transforms));
     row("batched, a line per invocation, four fields in two pairs (the game's)", timeFieldsFft(fft, 4, data, reference, transforms));
     row("batched, a line per invocation, one texture (copied in and out)", timeTextureFft(fft, 1, pristine, reference, transforms));
     fft.lines = Lines::PerWorkgroup;

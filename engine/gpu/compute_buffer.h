@@ -1,5 +1,6 @@
 // ComputeBuffer: a structured buffer (a GL shader storage buffer) of count elements of stride bytes,
-// bound to compute kernels by the name of their `buffer` block.
+// bound to compute kernels by the name of their `buffer` block, or, for elements of one, two or four
+// floats, by the name of an `imageBuffer` that sees each element as a texel.
 #pragma once
 
 #include <cstddef>
@@ -40,11 +41,17 @@ public:
     void release();
 
     unsigned glName() const;
+    // The buffer as a texture of count texels of the element's float format (an R32F, RG32F or
+    // RGBA32F buffer texture), made on first use; throws GpuError for another stride or a count
+    // over the implementation's texel limit.
+    unsigned texelView() const;
+    unsigned texelFormat() const;
 
 private:
     int count_, stride_;
     std::string name_;
     GlObject handle_;
+    mutable GlObject view_;
 };
 
 }

@@ -137,6 +137,13 @@ void ComputeShader::bindResources(const Kernel& kernel)
         return v && v->kind == ValueKind::Texture && v->texture ? v : nullptr;
     };
     for (const auto& image : program.images()) {
+        if (image.type == GL_IMAGE_BUFFER) {
+            // A storage buffer's elements seen as texels.
+            const ShaderValue* v = kernel.bindings.find(image.id);
+            if (!v || v->kind != ValueKind::Buffer || !v->buffer) throw missing("buffer", image.id);
+            glBindImageTexture(image.unit, v->buffer->texelView(), 0, GL_FALSE, 0, GL_READ_WRITE, v->buffer->texelFormat());
+            continue;
+        }
         const ShaderValue* v = textureFor(image.id);
         if (!v) throw missing("texture", image.id);
         const Texture& t = *v->texture;

@@ -69,8 +69,9 @@ public:
     const ShaderValues& values() const { return values_; }
 
     // Per-kernel bindings: an image (`image2D`, written or read at mipLevel), a sampler
-    // (`sampler2D`), or a storage block (`buffer Name { ... }`), matched by name. Names the kernel
-    // does not use are kept and ignored.
+    // (`sampler2D`), or a buffer, as a storage block (`buffer Name { ... }`) or as an image buffer
+    // (`imageBuffer`, its elements as texels), matched by name. Names the kernel does not use are
+    // kept and ignored.
     void setTexture(int kernel, std::string_view name, std::shared_ptr<Texture> texture, int mipLevel = 0);
     void setTexture(int kernel, int id, std::shared_ptr<Texture> texture, int mipLevel = 0);
     void setBuffer(int kernel, std::string_view name, std::shared_ptr<ComputeBuffer> buffer);

@@ -1,8 +1,8 @@
 // The GPU FFT's pass sequences: the lookup table once; then per transform either 2 log N stage
 // dispatches with alternating PingPong, an optional sign pass and an optional normalisation, or the
-// batched rows and columns dispatches over a fields texture with the sign pass and normalisation
+// batched rows and columns dispatches over a fields buffer with the sign pass and normalisation
 // folded into the columns; and the copies that let either path take field textures or a fields
-// texture.
+// buffer.
 #include "game/ocean/fast_fourier_transform.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::C
 
     const char* properties[PropertyCount] = {"PrecomputeBuffer", "PrecomputedData", "Buffer0", "Buffer1", "Size",
                                              "Step", "PingPong", "Radix", "Inverse", "PermuteOutput", "ScaleOutput",
-                                             "Fields", "Field"};
+                                             "Fields", "FieldsView", "Field"};
     for (std::size_t i = 0; i < ids_.size(); ++i) ids_[i] = pel::gpu::propertyId(properties[i]);
     const char* kernels[Rows] = {"PrecomputeTwiddleFactorsAndInputIndices", "HorizontalStepFFT", "VerticalStepFFT",
                                  "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale",
@@ -93,16 +93,16 @@ void FastFourierTransform::IFFT2DFields(std::span<const TexturePtr> fields, cons
     for (const TexturePtr& field : fields) IFFT2D(field, buffer, true, scale, permute);
 }
 
-void FastFourierTransform::IFFT2DFields(const TexturePtr& fields, int count, bool scale, bool permute)
+void FastFourierTransform::IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute)
 {
-    if (count < 0 || count > MAX_BATCHED_FIELDS || !fields || fields->format() != TextureFormat::RGBA32F || fields->width() != size_ ||
-        fields->height() < size_ * pairsFor(count))
+    const std::size_t pairBytes = static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * 4 * sizeof(float);
+    if (count < 0 || count > MAX_BATCHED_FIELDS || !fields || fields->stride() != static_cast<int>(4 * sizeof(float)) ||
+        static_cast<std::size_t>(pairsFor(count)) * pairBytes > fields->sizeBytes())
         throw pel::gpu::GpuError("FastFourierTransform: " + std::to_string(count) + " fields of " + std::to_string(size_) + " x " +
-                                 std::to_string(size_) + " asked of fields texture '" + (fields ? fields->name() : "none") + "' (" +
-                                 (fields ? std::to_string(fields->width()) + " x " + std::to_string(fields->height()) + " " +
-                                               pel::gpu::formatName(fields->format())
-                                         : std::string("none")) +
-                                 "; at most " + std::to_string(MAX_BATCHED_FIELDS) + " fields, two to an RGBA32F texel)");
+                                 std::to_string(size_) + " asked of fields buffer '" + (fields ? fields->name() : "none") + "' (" +
+                                 std::to_string(fields ? fields->sizeBytes() : 0) + " bytes in elements of " +
+                                 std::to_string(fields ? fields->stride() : 0) + "; at most " + std::to_string(MAX_BATCHED_FIELDS) +
+                                 " fields, two to an element of four floats)");
     if (batches()) {
         runBatchedFields(fields, count, true, scale, permute);
         return;
@@ -118,16 +118,9 @@ void FastFourierTransform::IFFT2DFields(const TexturePtr& fields, int count, boo
     }
 }
 
-FastFourierTransform::TexturePtr FastFourierTransform::CreateFieldsTexture(int size, int count, std::string name)
+FastFourierTransform::BufferPtr FastFourierTransform::CreateFieldsBuffer(int size, int count, std::string name)
 {
-    pel::gpu::TextureDesc desc;
-    desc.name = std::move(name);
-    desc.width = size;
-    desc.height = size * pairsFor(std::max(count, 1));
-    desc.format = TextureFormat::RGBA32F;
-    desc.filter = pel::gpu::TextureFilter::Point;
-    desc.wrap = pel::gpu::TextureWrap::Clamp;
-    return pel::gpu::RenderTexture::create(std::move(desc));
+    return pel::gpu::ComputeBuffer::create(size * size * pairsFor(std::max(count, 1)), static_cast<int>(4 * sizeof(float)), std::move(name));
 }
 
 FastFourierTransform::TexturePtr FastFourierTransform::CreateRenderTexture(int size, TextureFormat format, bool useMips,
@@ -172,20 +165,26 @@ void FastFourierTransform::runStages(int horizontalKernel, int verticalKernel, c
 void FastFourierTransform::runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute)
 {
     if (fields.empty()) return;
-    if (!scratchFields_) scratchFields_ = CreateFieldsTexture(size_, MAX_BATCHED_FIELDS, "FFT fields");
+    if (!scratchFields_) scratchFields_ = CreateFieldsBuffer(size_, MAX_BATCHED_FIELDS, "FFT fields");
     const int count = static_cast<int>(fields.size());
     for (int i = 0; i < count; ++i) copyField(CopyTextureToField, scratchFields_, i, fields[static_cast<std::size_t>(i)]);
     runBatchedFields(scratchFields_, count, inverse, scale, permute);
     for (int i = 0; i < count; ++i) copyField(CopyFieldToTexture, scratchFields_, i, fields[static_cast<std::size_t>(i)]);
 }
 
-void FastFourierTransform::copyField(Kernel direction, const TexturePtr& fields, int field, const TexturePtr& texture)
+void FastFourierTransform::copyField(Kernel direction, const BufferPtr& fields, int field, const TexturePtr& texture)
 {
     const int kernel = kernels_[direction];
     fftShader_->setInt(ids_[SizeProperty], size_);
     fftShader_->setInt(ids_[FieldProperty], field);
-    fftShader_->setTexture(kernel, ids_[FieldsProperty], fields);
+    bindFields(kernel, fields);
     dispatchOver(kernel, texture);
+}
+
+void FastFourierTransform::bindFields(int kernel, const BufferPtr& fields)
+{
+    fftShader_->setBuffer(kernel, ids_[FieldsProperty], fields);
+    fftShader_->setBuffer(kernel, ids_[FieldsViewProperty], fields);
 }
 
 int FastFourierTransform::batchedKernel(Kernel kernel)
@@ -199,7 +198,7 @@ int FastFourierTransform::batchedKernel(Kernel kernel)
     return index;
 }
 
-void FastFourierTransform::runBatchedFields(const TexturePtr& fields, int count, bool inverse, bool scale, bool permute)
+void FastFourierTransform::runBatchedFields(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute)
 {
     if (count == 0) return;
     pel::gpu::ComputeShader& shader = *fftShader_;
@@ -212,7 +211,7 @@ void FastFourierTransform::runBatchedFields(const TexturePtr& fields, int count,
     for (Kernel pass : {perLine ? InvocationRows : Rows, perLine ? InvocationColumns : Columns}) {
         const int kernel = batchedKernel(pass);
         shader.setTexture(kernel, ids_[PrecomputedData], precomputedData_);
-        shader.setTexture(kernel, ids_[FieldsProperty], fields);
+        bindFields(kernel, fields);
         // A group is 8 lines, one per invocation, or one line shared by the group's invocations;
         // z is the pair.
         shader.dispatch(kernel, perLine ? size_ / 8 : size_, 1, pairsFor(count));

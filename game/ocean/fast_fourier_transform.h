@@ -1,8 +1,8 @@
 // FastFourierTransform: 2D FFTs of square complex fields (two floats each) on the GPU, with a
 // lookup texture of twiddle factors and butterfly inputs computed once. Two paths: the stage path,
 // one radix-2 stage per dispatch along rows then columns on textures; and the batched path, one
-// dispatch for all rows and one for all columns of up to four fields held two to a texel in a fields
-// texture. One instance serves every wave cascade.
+// dispatch for all rows and one for all columns of up to four fields held two to an element in a
+// fields buffer. One instance serves every wave cascade.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/gpu/compute_buffer.h"
 #include "engine/gpu/compute_shader.h"
 #include "engine/gpu/texture.h"
 
@@ -21,6 +22,7 @@ public:
     static constexpr int LOCAL_WORK_GROUPS_Y = 8;
 
     using TexturePtr = std::shared_ptr<pel::gpu::RenderTexture>;
+    using BufferPtr = std::shared_ptr<pel::gpu::ComputeBuffer>;
 
     // The longest line the batched kernels hold in shared memory; larger sizes take the stage path.
     static constexpr int MAX_BATCHED_SIZE = 1024;
@@ -49,23 +51,23 @@ public:
     void IFFT2D(const TexturePtr& input, const TexturePtr& buffer, bool outputToInput, bool scale, bool permute);
 
     // Inverse transforms of up to four fields, each in place: one rows and one columns dispatch on
-    // the batched path (the textures copied into a fields texture and back); on the stage path
+    // the batched path (the textures copied into a fields buffer and back); on the stage path
     // IFFT2D of each in turn, with buffer as scratch.
     void IFFT2DFields(std::span<const TexturePtr> fields, const TexturePtr& buffer, bool scale, bool permute);
-    // The same for the first `count` fields of a fields texture: on the batched path straight on
-    // the texture, two fields at a time (an odd count's last partner is transformed too); on the
+    // The same for the first `count` fields of a fields buffer: on the batched path straight on
+    // the buffer, two fields at a time (an odd count's last partner is transformed too); on the
     // stage path each field copied into a texture and back.
-    void IFFT2DFields(const TexturePtr& fields, int count, bool scale, bool permute);
+    void IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute);
 
     // Whether the transforms take the batched path (chosen, and the size fits), and whether its
     // lines are transformed one per invocation.
     bool batches() const { return path == Path::Batched && size_ <= MAX_BATCHED_SIZE; }
     bool perInvocation() const { return lines == Lines::PerInvocation && size_ <= MAX_PER_INVOCATION_SIZE; }
 
-    // Room for `count` N x N fields of complex values, two to a texel (xy the even field, zw the
-    // odd one) of an N x (N x pairs) RGBA32F texture, pair after pair: what the batched kernels
-    // transform (a software rasteriser fetches a texel as cheaply as one float of a buffer).
-    static TexturePtr CreateFieldsTexture(int size, int count, std::string name = {});
+    // Room for `count` N x N fields of complex values, two to an element of four floats (xy the
+    // even field, zw the odd one), pair after pair, row after row: what the batched kernels
+    // transform, and what the amplitudes kernel writes and the merge reads.
+    static BufferPtr CreateFieldsBuffer(int size, int count, std::string name = {});
     static int pairsFor(int count) { return (count + 1) / 2; }
 
     // Square storage texture: linear, trilinear, repeat, anisotropic level 6; mips present but
@@ -83,16 +85,19 @@ private:
     };
     enum Property {
         PrecomputeBuffer, PrecomputedData, Buffer0, Buffer1, SizeProperty, StepProperty, PingPong,
-        RadixProperty, InverseProperty, PermuteOutput, ScaleOutput, FieldsProperty, FieldProperty, PropertyCount
+        RadixProperty, InverseProperty, PermuteOutput, ScaleOutput, FieldsProperty, FieldsViewProperty, FieldProperty,
+        PropertyCount
     };
 
     // The 2 log N butterfly stages, then the copy that leaves the result where it was asked for.
     void runStages(int horizontalKernel, int verticalKernel, const TexturePtr& input, const TexturePtr& buffer, bool outputToInput);
     void dispatchOver(int kernel, const TexturePtr& target);
     void runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute);
-    void runBatchedFields(const TexturePtr& fields, int count, bool inverse, bool scale, bool permute);
-    // Copies field `field` of a fields texture from or into an N x N RG32F texture.
-    void copyField(Kernel direction, const TexturePtr& fields, int field, const TexturePtr& texture);
+    void runBatchedFields(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute);
+    // Copies field `field` of a fields buffer from or into an N x N RG32F texture.
+    void copyField(Kernel direction, const BufferPtr& fields, int field, const TexturePtr& texture);
+    // Binds a fields buffer both ways the kernels reach it (stores and loads).
+    void bindFields(int kernel, const BufferPtr& fields);
     // The batched kernels are built on first use (the per-invocation kernels take a while to compile).
     int batchedKernel(Kernel kernel);
 
@@ -101,9 +106,9 @@ private:
     std::shared_ptr<pel::gpu::ComputeShader> fftShader_;
     TexturePtr precomputedData_;
     std::array<int, KernelCount> kernels_{};
-    // Scratch made on first need: a fields texture for textures on the batched path, and a field
-    // and its partner for fields textures on the stage path.
-    TexturePtr scratchFields_;
+    // Scratch made on first need: a fields buffer for textures on the batched path, and a field
+    // and its partner for fields buffers on the stage path.
+    BufferPtr scratchFields_;
     TexturePtr scratchField_, scratchBuffer_;
     std::array<int, PropertyCount> ids_{};
 };

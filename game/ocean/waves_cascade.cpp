@@ -24,7 +24,7 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
       gaussianNoise_(std::move(gaussianNoise))
 {
     const char* names[PropertyCount] = {"Size", "LengthScale", "CutoffLow", "CutoffHigh", "Noise", "H0K", "WavesData", "H0",
-                                        "Time", "Fields", "Lambda", "Displacement", "Derivatives", "Turbulence", "DeltaTime",
+                                        "Time", "Fields", "FieldsView", "Lambda", "Displacement", "Derivatives", "Turbulence", "DeltaTime",
                                         "SourceSize", "Levels"};
     for (int i = 0; i < PropertyCount; ++i) ids_[static_cast<std::size_t>(i)] = pel::gpu::propertyId(names[i]);
     kernels_[InitialKernel] = initialSpectrumShader_->findKernel("CalculateInitialSpectrum");
@@ -47,7 +47,7 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
     turbulence_ = create(TextureFormat::RGBA32F, true, "Turbulence");
     paramsBuffer_ = pel::gpu::ComputeBuffer::create(2, static_cast<int>(sizeof(SpectrumSettings)), "Spectrums");
     buffer_ = create(TextureFormat::RG32F, false, "H0K");
-    fields_ = FastFourierTransform::CreateFieldsTexture(size, 4, "Fields");
+    fields_ = FastFourierTransform::CreateFieldsBuffer(size, 4, "Fields");
 }
 
 void WavesCascade::CalculateInitials(WavesSettings& wavesSettings, float lengthScale, float cutoffLow, float cutoffHigh)
@@ -75,7 +75,8 @@ void WavesCascade::CalculateWavesAtTime(float time)
 {
     pel::gpu::ComputeShader& amplitudes = *timeDependentSpectrumShader_;
     const int kernel = kernels_[AmplitudesKernel];
-    amplitudes.setTexture(kernel, ids_[Fields], fields_);
+    amplitudes.setBuffer(kernel, ids_[Fields], fields_);
+    amplitudes.setBuffer(kernel, ids_[FieldsView], fields_);
     amplitudes.setTexture(kernel, ids_[H0], initialSpectrum_);
     amplitudes.setTexture(kernel, ids_[WavesData], precomputedData_);
     amplitudes.setFloat(ids_[Time], time);
@@ -88,7 +89,8 @@ void WavesCascade::CalculateWavesAtTime(float time)
     const int fill = kernels_[FillResultKernel];
     merger.setFloat(ids_[DeltaTime], pel::Time::deltaTime());
     merger.setInt(ids_[Size], size_);
-    merger.setTexture(fill, ids_[Fields], fields_);
+    merger.setBuffer(fill, ids_[Fields], fields_);
+    merger.setBuffer(fill, ids_[FieldsView], fields_);
     merger.setFloat(ids_[Lambda], lambda);
     // The merge fills level 0 and the four levels below it; each mip pass four more.
     reduceFrom(fill, 0);
@@ -121,7 +123,7 @@ void WavesCascade::Resize(int size, std::shared_ptr<FastFourierTransform> fft)
     fft_ = std::move(fft);
     for (const TexturePtr& texture : {initialSpectrum_, precomputedData_, displacement_, derivatives_, turbulence_, buffer_})
         texture->resize(size, size);
-    fields_->resize(size, size * FastFourierTransform::pairsFor(4));
+    fields_ = FastFourierTransform::CreateFieldsBuffer(size, 4, "Fields");
 }
 
 void WavesCascade::Dispose()

@@ -49,7 +49,7 @@ public:
 private:
     enum Kernel { InitialKernel, ConjugatedKernel, AmplitudesKernel, FillResultKernel, ReduceMipsKernel, KernelCount };
     enum Property {
-        Size, LengthScale, CutoffLow, CutoffHigh, Noise, H0K, WavesData, H0, Time, Fields,
+        Size, LengthScale, CutoffLow, CutoffHigh, Noise, H0K, WavesData, H0, Time, Fields, FieldsView,
         Lambda, DisplacementProperty, DerivativesProperty, TurbulenceProperty, DeltaTime, SourceSize, Levels, PropertyCount
     };
 
@@ -65,8 +65,8 @@ private:
     std::shared_ptr<pel::gpu::ComputeBuffer> paramsBuffer_;
     TexturePtr initialSpectrum_, precomputedData_, displacement_, derivatives_, turbulence_;
     TexturePtr buffer_;
-    // The four packed fields in transform order, two to a texel: Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz.
-    TexturePtr fields_;
+    // The four packed fields in transform order, two to an element: Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz.
+    FastFourierTransform::BufferPtr fields_;
     std::array<int, KernelCount> kernels_{};
     std::array<int, PropertyCount> ids_{};
     // DisplacementMip1 to 4, DerivativesMip1 to 4, TurbulenceMip1 to 4.

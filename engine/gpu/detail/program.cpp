@@ -119,6 +119,7 @@ bool isImageType(GLenum type)
     case GL_IMAGE_2D:
     case GL_IMAGE_3D:
     case GL_IMAGE_2D_ARRAY:
+    case GL_IMAGE_BUFFER:
     case GL_INT_IMAGE_2D:
     case GL_UNSIGNED_INT_IMAGE_2D: return true;
     default: return false;

@@ -1,11 +1,11 @@
 // Radix-2 FFT of square complex textures (rg32f: real, imaginary): a lookup table of twiddle factors
 // and butterfly inputs per stage, one kernel dispatch per stage and axis, ping-ponging between
 // Buffer0 and Buffer1, and the sign pass that recentres a spectrum whose zero frequency sits at N/2.
-// Beside them the batched kernels on the fields image (two fields to a texel): RowsFFT and
+// Beside them the batched kernels on the fields buffer (two fields to an element): RowsFFT and
 // ColumnsFFT in shared memory for any size up to 1024, and RowsFFT<N> and ColumnsFFT<N>, a line per
 // invocation, for the sizes 16 to 256, and the copies of one field between a texture and the fields
-// image. Each includes fft_lines.glsl or fields_image.glsl in its own section, so the stage kernels
-// see no fields image.
+// buffer. Each includes fft_lines.glsl or fields_buffer.glsl in its own section, so the stage
+// kernels see no fields buffer.
 #include "complex.glsl"
 
 uniform int Size;
@@ -116,27 +116,26 @@ void main()
 }
 
 #pragma kernel CopyTextureToField
-#include "fields_image.glsl"
-// Which field of the fields image (0 to 3) a copy reads or writes.
+#include "fields_buffer.glsl"
+// Which field of the fields buffer (0 to 3) a copy reads or writes.
 uniform int Field;
 layout(local_size_x = 8, local_size_y = 8) in;
 void main()
 {
     ivec2 id = ivec2(gl_GlobalInvocationID.xy);
-    ivec2 texel = pairTexel(Field / 2, id);
-    vec4 pair = imageLoad(Fields, texel);
+    vec4 pair = loadPair(Field / 2, id);
     vec2 value = imageLoad(Buffer0, id).xy;
-    imageStore(Fields, texel, (Field & 1) == 0 ? vec4(value, pair.zw) : vec4(pair.xy, value));
+    storePair(Field / 2, id, (Field & 1) == 0 ? vec4(value, pair.zw) : vec4(pair.xy, value));
 }
 
 #pragma kernel CopyFieldToTexture
-#include "fields_image.glsl"
+#include "fields_buffer.glsl"
 uniform int Field;
 layout(local_size_x = 8, local_size_y = 8) in;
 void main()
 {
     ivec2 id = ivec2(gl_GlobalInvocationID.xy);
-    vec4 pair = imageLoad(Fields, pairTexel(Field / 2, id));
+    vec4 pair = loadPair(Field / 2, id);
     imageStore(Buffer0, id, vec4((Field & 1) == 0 ? pair.xy : pair.zw, 0.0, 0.0));
 }
 

@@ -1,5 +1,5 @@
 // The batched FFT's line transforms, included in each batched kernel's section of fft.glsl. The
-// fields are N x N complex values held two by two in the Fields image (see fields_image.glsl); the
+// fields are N x N complex values held two by two in the Fields buffer (see fields_buffer.glsl); the
 // workgroup's z picks the pair, so a 2D transform of up to four fields is two dispatches (rows,
 // then columns) instead of 2 log N per field, and every load and store moves two fields' values
 // (a software rasteriser spends most of a transform on the loads and stores, per texel fetched).
@@ -10,7 +10,7 @@
 // - in shared memory (any size up to 1024): a workgroup transforms a line of a pair with Stockham
 //   stages of a chosen radix, twiddles from the last stage of the lookup table, which holds
 //   exp(-2 pi i m / N) for every m.
-#include "fields_image.glsl"
+#include "fields_buffer.glsl"
 
 // The longest line the shared memory holds (two halves of a pair line: the 32 KB every GL 4.3
 // implementation gives a workgroup); longer sizes take the stage path.
@@ -31,10 +31,10 @@ uniform bool ScaleOutput;
 // Two halves, each stage reading one and writing the other.
 shared vec4 batchLine[2 * BATCH_MAX_LINE];
 
-// Element e of a line of the pair: along x on the row pass, along y on the column pass.
-ivec2 linePoint(bool rows, int line, int pair, int e)
+// Element e of a line: along x on the row pass, along y on the column pass.
+ivec2 linePoint(bool rows, int line, int e)
 {
-    return pairTexel(pair, rows ? ivec2(e, line) : ivec2(line, e));
+    return rows ? ivec2(e, line) : ivec2(line, e);
 }
 
 // Both halves of a pair times the same complex factor.
@@ -120,19 +120,18 @@ void dft16(inout vec4 v[16])
 // The store of the last stage: on the column pass with the sign pass and normalisation folded in.
 void batchStore(bool rows, int line, int pair, int e, vec4 value)
 {
-    ivec2 p = linePoint(rows, line, pair, e);
+    ivec2 p = linePoint(rows, line, e);
     if (!rows) {
-        // The sign from the point within its field (a pair starts on an even row).
         if (PermuteOutput && ((p.x + p.y) & 1) == 1) value = -value;
         if (ScaleOutput) value /= float(Size * Size);
     }
-    imageStore(Fields, p, value);
+    storePair(pair, p, value);
 }
 
 // Element e of a stage's input: the pair's line on the first stage, else shared memory from `from`.
 vec4 stageInput(bool first, int from, bool rows, int line, int pair, int e)
 {
-    return first ? imageLoad(Fields, linePoint(rows, line, pair, e)) : batchLine[from + e];
+    return first ? loadPair(pair, linePoint(rows, line, e)) : batchLine[from + e];
 }
 
 void stageOutput(bool last, int to, bool rows, int line, int pair, int e, vec4 value)
@@ -205,7 +204,7 @@ void transformLine(bool rows)
         vec4 partial[N1 * N2];                                                                        \
         for (int n2 = 0; n2 < N2; ++n2) {                                                             \
             vec4 v[N1];                                                                               \
-            for (int n1 = 0; n1 < N1; ++n1) v[n1] = imageLoad(Fields, linePoint(rows, line, pair, N2 * n1 + n2)); \
+            for (int n1 = 0; n1 < N1; ++n1) v[n1] = loadPair(pair, linePoint(rows, line, N2 * n1 + n2));    \
             dft##N1(v);                                                                               \
             vec2 step = constantTwiddle(n2, N1 * N2), twiddle = vec2(1.0, 0.0);                       \
             for (int k1 = 0; k1 < N1; ++k1) {                                                         \

@@ -1,4 +1,4 @@
-// Unpacks the transformed fields (the Fields image: Dx_Dz with Dy_Dxz, Dyx_Dyz with Dxx_Dzz) into
+// Unpacks the transformed fields (the Fields buffer: Dx_Dz with Dy_Dxz, Dyx_Dyz with Dxx_Dzz) into
 // the cascade's result textures: displacement, the derivatives the material builds normals from,
 // and a turbulence map: the compression 1 - J of the surface, J the Jacobian of the
 // horizontal displacement, held where it peaked and fading over time, so that the material's foam
@@ -114,15 +114,15 @@ void reduceBlock()
 uniform float Lambda;
 uniform float DeltaTime;
 
-#include "fields_image.glsl"
+#include "fields_buffer.glsl"
 
 // Seconds for the held compression to fade to 1/e once the surface stops folding.
 const float FoamFadeTime = 2.5;
 
 Texel sourceTexel(ivec2 id)
 {
-    vec4 first = imageLoad(Fields, pairTexel(0, id));
-    vec4 second = imageLoad(Fields, pairTexel(1, id));
+    vec4 first = loadPair(0, id);
+    vec4 second = loadPair(1, id);
     vec2 dxDz = first.xy;
     vec2 dyDxz = first.zw;
     vec2 dyxDyz = second.xy;

@@ -1,7 +1,7 @@
 // The spectra of the eight fields at a time: h(k, t) from the initial pair, then displacement, slopes
 // and displacement derivatives, two real fields packed into each complex field (A + i B); the four
-// fields go two to a texel into the Fields image (Dx_Dz with Dy_Dxz, Dyx_Dyz with Dxx_Dzz) for the
-// FFT to transform in place.
+// fields go two to an element into the Fields buffer (Dx_Dz with Dy_Dxz, Dyx_Dyz with Dxx_Dzz) for
+// the FFT to transform in place.
 #include "complex.glsl"
 
 uniform float Time;
@@ -9,7 +9,7 @@ uniform int Size;
 
 layout(rgba32f) uniform image2D H0;
 layout(rgba32f) uniform image2D WavesData;
-#include "fields_image.glsl"
+#include "fields_buffer.glsl"
 
 #pragma kernel CalculateAmplitudes
 layout(local_size_x = 8, local_size_y = 8) in;
@@ -39,6 +39,6 @@ void main()
     vec2 dzz = -h * kz * kz * inverseK;
     vec2 dxz = -h * kx * kz * inverseK;
 
-    imageStore(Fields, pairTexel(0, id), vec4(dx + timesI(dz), dy + timesI(dxz)));
-    imageStore(Fields, pairTexel(1, id), vec4(dyx + timesI(dyz), dxx + timesI(dzz)));
+    storePair(0, id, vec4(dx + timesI(dz), dy + timesI(dxz)));
+    storePair(1, id, vec4(dyx + timesI(dyz), dxx + timesI(dzz)));
 }

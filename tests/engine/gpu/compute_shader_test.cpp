@@ -224,6 +224,39 @@ void main()
     EXPECT_THROW(buffer->setData(std::span<const float>(tooMany)), GpuError);
 }
 
+TEST_F(GpuTest, ABufferSeenAsAnImageBufferReadsItsElementsAsTexels)
+{
+    auto shader = ComputeShader::fromSource("test/image_buffer", R"(
+layout(rgba32f) uniform image2D Target;
+layout(rgba32f) uniform readonly imageBuffer Elements;
+#pragma kernel Read
+layout(local_size_x = 2) in;
+void main()
+{
+    int i = int(gl_GlobalInvocationID.x);
+    imageStore(Target, ivec2(i, 0), imageLoad(Elements, 1 - i));
+}
+)");
+    int kernel = shader->findKernel("Read");
+    auto target = texture(2);
+    shader->setTexture(kernel, "Target", target);
+    auto elements = ComputeBuffer::create(2, 16, "elements");
+    const float values[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    elements->setData(std::span<const float>(values));
+    shader->setBuffer(kernel, "Elements", elements);
+    shader->dispatch(kernel, 1, 1, 1);
+    auto result = readBack(*target);
+    EXPECT_EQ(std::vector<float>(result.data.begin(), result.data.begin() + 8), std::vector<float>({5, 6, 7, 8, 1, 2, 3, 4}));
+
+    shader->setBuffer(kernel, "Elements", ComputeBuffer::create(2, 12, "three floats"));
+    try {
+        shader->dispatch(kernel, 1, 1, 1);
+        ADD_FAILURE() << "elements of three floats are no texels";
+    } catch (const GpuError& e) {
+        EXPECT_NE(std::string(e.what()).find("three floats"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(GpuTest, NothingBoundToADeclaredImageIsAnErrorNamingIt)
 {
     auto shader = ComputeShader::fromSource("test/pattern", patternSource);

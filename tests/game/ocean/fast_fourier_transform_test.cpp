@@ -1,12 +1,13 @@
 // The GPU FFT: against FFTW on random data, forward then inverse, a spectral delta becoming a plane
 // wave, and the pass sequence (PingPong, Step, dispatch counts and sizes, where the result lands);
 // the batched path (a line per invocation and a line per workgroup in shared memory) against FFTW and the stage path, several
-// fields at once in textures or in a fields texture on either path, and its fallback.
+// fields at once in textures or in a fields buffer on either path, and its fallback.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "engine/gpu/gl.h"
 #include "engine/gpu/gpu_error.h"
 #include "game/ocean/fast_fourier_transform.h"
 #include "ocean_gpu.h"
@@ -208,7 +209,7 @@ TEST_F(OceanFft, BatchedFieldsTakeTwoDispatchesAndMatchOneByOneStageTransforms)
             for (const auto& values : data) batchedFields.push_back(test::complexTexture(n, values, "batched"));
             int dispatches = 0;
             shader->onDispatch = [&](int kernel, int x, int y, int z) {
-                // Besides them only the copies of each field into the fields texture and back.
+                // Besides them only the copies of each field into the fields buffer and back.
                 if (shader->kernelName(kernel).find("FFT") == std::string::npos) return;
                 ++dispatches;
                 EXPECT_EQ(x, fft.perInvocation() ? n / 8 : n) << "a group of 8 lines, one per invocation, or a group per line";
@@ -228,10 +229,10 @@ TEST_F(OceanFft, BatchedFieldsTakeTwoDispatchesAndMatchOneByOneStageTransforms)
     EXPECT_THROW(fft.IFFT2DFields(tooMany, scratch(n), false, true), pel::gpu::GpuError);
 }
 
-// Four fields in a fields texture: filled from and read back to the CPU.
-std::shared_ptr<pel::gpu::RenderTexture> fieldsTexture(int n, const std::vector<std::vector<Complex>>& fields)
+// Four fields in a fields buffer: filled from and read back to the CPU.
+FastFourierTransform::BufferPtr fieldsBuffer(int n, const std::vector<std::vector<Complex>>& fields)
 {
-    auto texture = FastFourierTransform::CreateFieldsTexture(n, 4, "fields");
+    auto buffer = FastFourierTransform::CreateFieldsBuffer(n, 4, "fields");
     std::vector<float> raw(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 8);
     for (std::size_t f = 0; f < 4; ++f)
         for (std::size_t i = 0; i < fields[f].size(); ++i) {
@@ -239,18 +240,17 @@ std::shared_ptr<pel::gpu::RenderTexture> fieldsTexture(int n, const std::vector<
             raw[at] = fields[f][i].real();
             raw[at + 1] = fields[f][i].imag();
         }
-    pel::gpu::FloatTexture source(n, 2 * n, 4, "fields");
-    source.loadRawData(raw);
-    pel::gpu::copyTexture(*source.texture(), *texture);
-    return texture;
+    buffer->setData(std::span<const float>(raw));
+    return buffer;
 }
 
-std::vector<std::vector<Complex>> readFields(const pel::gpu::Texture& texture, int n)
+std::vector<std::vector<Complex>> readFields(const pel::gpu::ComputeBuffer& buffer, int n)
 {
     const std::size_t points = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    std::vector<float> raw = test::readTexture(texture, 4);
+    std::vector<float> raw(8 * points);
+    glGetNamedBufferSubData(buffer.glName(), 0, static_cast<GLsizeiptr>(raw.size() * sizeof(float)), raw.data());
     std::vector<std::vector<Complex>> fields(4, std::vector<Complex>(points));
-    for (std::size_t f = 0; f < 4 && raw.size() >= 8 * points; ++f)
+    for (std::size_t f = 0; f < 4; ++f)
         for (std::size_t i = 0; i < points; ++i) {
             const std::size_t at = ((f / 2) * points + i) * 4 + 2 * (f % 2);
             fields[f][i] = {raw[at], raw[at + 1]};
@@ -258,7 +258,7 @@ std::vector<std::vector<Complex>> readFields(const pel::gpu::Texture& texture, i
     return fields;
 }
 
-TEST_F(OceanFft, FieldsTextureTransformsInPlaceOnEitherPath)
+TEST_F(OceanFft, FieldsBufferTransformsInPlaceOnEitherPath)
 {
     const int n = 64;
     FastFourierTransform fft(n, test::oceanShader("fft.glsl"));
@@ -275,9 +275,9 @@ TEST_F(OceanFft, FieldsTextureTransformsInPlaceOnEitherPath)
         for (int count : {2, 3}) {
             fft.path = path;
             SCOPED_TRACE(std::string(fft.batches() ? "batched, " : "stages, ") + std::to_string(count) + " fields");
-            auto texture = fieldsTexture(n, values);
-            fft.IFFT2DFields(texture, count, true, true);
-            auto fields = readFields(*texture, n);
+            auto buffer = fieldsBuffer(n, values);
+            fft.IFFT2DFields(buffer, count, true, true);
+            auto fields = readFields(*buffer, n);
             for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
                 EXPECT_LT(test::relativeDifference(fields[i], test::readComplex(*textures[i])), 1e-4) << "field " << i;
             // Only the pairs asked for are transformed.
@@ -287,10 +287,11 @@ TEST_F(OceanFft, FieldsTextureTransformsInPlaceOnEitherPath)
             }
         }
 
-    auto small = FastFourierTransform::CreateFieldsTexture(n, 2, "small");
-    EXPECT_THROW(fft.IFFT2DFields(small, 3, false, true), pel::gpu::GpuError) << "three fields do not fit in a texture for two";
-    EXPECT_THROW(fft.IFFT2DFields(FastFourierTransform::CreateFieldsTexture(n, 6), 5, false, true), pel::gpu::GpuError);
-    EXPECT_THROW(fft.IFFT2DFields(scratch(n), 1, false, true), pel::gpu::GpuError) << "a field texture is not a fields texture";
+    auto small = FastFourierTransform::CreateFieldsBuffer(n, 2, "small");
+    EXPECT_THROW(fft.IFFT2DFields(small, 3, false, true), pel::gpu::GpuError) << "three fields do not fit in a buffer for two";
+    EXPECT_THROW(fft.IFFT2DFields(FastFourierTransform::CreateFieldsBuffer(n, 6), 5, false, true), pel::gpu::GpuError);
+    auto complexElements = pel::gpu::ComputeBuffer::create(n * n * 4, static_cast<int>(sizeof(Complex)), "complex");
+    EXPECT_THROW(fft.IFFT2DFields(complexElements, 2, false, true), pel::gpu::GpuError) << "elements of one complex value are no pairs";
 }
 
 TEST_F(OceanFft, BatchedPathLeavesTheResultWhereAskedAndFallsBackForLongLines)

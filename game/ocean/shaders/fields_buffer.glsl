@@ -1,0 +1,27 @@
+// A cascade's complex fields, two to an element of the Fields buffer (xy the even field, zw the odd
+// one): pair p covers elements p N^2 to (p + 1) N^2 - 1, row after row, N = Size. The amplitudes
+// kernel writes them, the batched FFT transforms them in place and the merge reads them. Stores go
+// through the buffer and loads through FieldsView, the same buffer seen as an image buffer: on a
+// software rasteriser those are the cheap way each way (a buffer load costs a loop per float, an
+// image store one per texel with its format conversion). Needs `Size`.
+layout(std430) buffer Fields
+{
+    vec4 fields[];
+};
+layout(rgba32f) uniform readonly imageBuffer FieldsView;
+
+// The element of point p of pair `pair`.
+int pairIndex(int pair, ivec2 p)
+{
+    return (pair * Size + p.y) * Size + p.x;
+}
+
+vec4 loadPair(int pair, ivec2 p)
+{
+    return imageLoad(FieldsView, pairIndex(pair, p));
+}
+
+void storePair(int pair, ivec2 p, vec4 value)
+{
+    fields[pairIndex(pair, p)] = value;
+}
