@@ -1,7 +1,8 @@
 // The lit material: colour times texture, lit by the sun (with its shadows) and the sky's ambient
 // light, a soft highlight, optional emission ("_EMISSION"), transparency from the colour's alpha
 // when the material blends, and distance fog.
-#pragma keywords _EMISSION
+// PEL_SHADOWS_OFF is the renderer's, for frames without shadows (see engine.glsl).
+#pragma keywords _EMISSION PEL_SHADOWS_OFF
 #pragma vertex_tinted
 #include "engine.glsl"
 

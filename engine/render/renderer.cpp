@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -31,6 +32,8 @@ namespace pel {
 namespace {
 
 constexpr int shadowMapSize = 2048;
+// The keyword a material shader declares to be built without sun shadows for frames that have none.
+constexpr std::string_view kShadowsOffKeyword = "PEL_SHADOWS_OFF";
 
 RenderStats* currentStats = nullptr;
 
@@ -101,6 +104,8 @@ struct Renderer::Impl {
     detail::DynamicGeometry dynamic;
     detail::StaticBatches batches;
     bool drawShadows = true;
+    // This frame's: the sun casts shadows (see sunCastsShadows).
+    bool shadowsOn = false;
     std::vector<DrawItem> opaque, transparent;
     std::vector<const LineRenderer*> lines;
     std::vector<const ParticleEmitter*> emitters;
@@ -128,6 +133,11 @@ struct Renderer::Impl {
 
     void collect(const Scene& scene, const Vec3& cameraPosition, const Frustum& view);
     void setUpFrame(const Scene& scene, const Camera& camera, int width, int height);
+    // Shadows are drawn, and the sun has them and is above the horizon.
+    bool sunCastsShadows(const Light* sun) const
+    {
+        return drawShadows && sun && sun->shadows != LightShadows::None && sun->shadowStrength > 0 && -sun->direction().y > 0;
+    }
     void shadowPass(const Scene& scene, const Light& sun, const Camera& camera);
     void bindMaterial(gpu::detail::Program& program, const Material& material);
     void setObject(gpu::detail::Program& program, const Mat4& model, bool receiveShadows, int instanceBase);
@@ -286,7 +296,11 @@ void Renderer::Impl::addItem(const MeshRenderer* renderer, const Mat4& model, bo
                              int subMesh, int pass, int& order, float distance)
 {
     if (!material || !material->shader()) return;
-    gpu::detail::Program* program = material->shader()->tryVariant(material->keywordMask());
+    // Without shadows, shaders that offer it leave the shadow lookups out: a software rasteriser
+    // would run them even where the frame's parameters turn them off.
+    std::uint64_t mask = material->keywordMask();
+    if (!shadowsOn) mask |= material->shader()->keywordBit(kShadowsOffKeyword);
+    gpu::detail::Program* program = material->shader()->tryVariant(mask);
     if (!program) return;
     DrawItem item{model, renderer, receiveShadows, mesh, material, program, subMesh, pass, order++, distance, 1, -1};
     (material->transparent() ? transparent : opaque).push_back(item);
@@ -316,7 +330,7 @@ void Renderer::Impl::setUpFrame(const Scene& scene, const Camera& camera, int wi
     f.skyHorizon = Vec4(toLinear(colors.horizon), 0);
     f.fogColor = Vec4(toLinear(colors.horizon), sky && !sky->fog ? 0.0f : (sky ? sky->fogDensity : Sky().fogDensity));
     f.sunDisc = Vec4(toLinear(colors.sun), toSun.y > -0.1f ? 1.0f : 0.0f);
-    bool shadows = drawShadows && sun && sun->shadows != LightShadows::None && sun->shadowStrength > 0 && toSun.y > 0;
+    bool shadows = shadowsOn;
     float texel = sun ? 2.0f * sun->shadowDistance * 0.5f / shadowMapSize : 0.0f;
     f.shadowParams = Vec4(shadows ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f,
                           sun && sun->shadows == LightShadows::Soft ? 1.0f : 0.0f, 1.0f / shadowMapSize, texel * 1.5f);
@@ -593,6 +607,7 @@ void Renderer::render(const Scene& scene, RenderTarget& target)
     camera->setAspect(static_cast<float>(target.width()) / static_cast<float>(target.height()));
     Vec3 eye = camera->transform().position();
     r.batches.update(scene);
+    r.shadowsOn = r.sunCastsShadows(Light::forScene(scene));
     r.collect(scene, eye, Frustum::fromViewProjection(camera->projectionMatrix() * camera->viewMatrix()));
     r.setUpFrame(scene, *camera, target.drawWidth(), target.drawHeight());
 

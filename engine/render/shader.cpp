@@ -49,11 +49,16 @@ std::string Shader::assetName(const std::string& shaderName)
 std::uint64_t Shader::keywordMask(const std::vector<std::string>& enabled) const
 {
     std::uint64_t mask = 0;
+    for (const std::string& k : enabled) mask |= keywordBit(k);
+    return mask;
+}
+
+std::uint64_t Shader::keywordBit(std::string_view keyword) const
+{
     const auto& declared = keywords();
     for (std::size_t i = 0; i < declared.size(); ++i)
-        for (const std::string& k : enabled)
-            if (k == declared[i]) mask |= std::uint64_t{1} << i;
-    return mask;
+        if (declared[i] == keyword) return std::uint64_t{1} << i;
+    return 0;
 }
 
 std::string Shader::variantName(std::uint64_t mask) const

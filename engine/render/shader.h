@@ -37,6 +37,8 @@ public:
     bool vertexTinted() const { return source_.vertexTinted(); }
     // Bit i set: keywords()[i] is among enabled. Keywords the shader does not declare are ignored.
     std::uint64_t keywordMask(const std::vector<std::string>& enabled) const;
+    // The bit of one keyword; 0 when the shader does not declare it.
+    std::uint64_t keywordBit(std::string_view keyword) const;
     // "[_EMISSION]", "[CLOSE MID]", "[no keywords]"
     std::string variantName(std::uint64_t mask) const;
 

@@ -64,9 +64,13 @@ vec3 pel_skyColor(vec3 direction)
 #ifdef PEL_FRAGMENT
 uniform sampler2DShadow pel_ShadowMap;
 
-// 1 in full sunlight, 1 - strength in full shadow.
+// 1 in full sunlight, 1 - strength in full shadow. A shader that declares the keyword
+// PEL_SHADOWS_OFF is built with it for frames without shadows, and then has no lookups at all.
 float pel_sunShadow(vec3 worldPosition, vec3 normal)
 {
+#ifdef PEL_SHADOWS_OFF
+    return 1.0;
+#else
     if (pel_ShadowParams.x <= 0.0 || pel_ReceiveShadows < 0.5) return 1.0;
     vec3 p = worldPosition + normal * pel_ShadowParams.w;
     vec4 s = pel_ShadowMatrix * vec4(p, 1.0);
@@ -83,5 +87,6 @@ float pel_sunShadow(vec3 worldPosition, vec3 normal)
         lit = texture(pel_ShadowMap, coord);
     }
     return mix(1.0 - pel_ShadowParams.x, 1.0, lit);
+#endif
 }
 #endif

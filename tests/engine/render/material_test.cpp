@@ -162,7 +162,7 @@ TEST_F(KeywordVariantTest, KeywordSelectsTheVariant)
     EXPECT_GT(on.g, 240) << on;
     EXPECT_EQ(offAgain.g, off.g);
     Shader& lit = *glow->shader();
-    EXPECT_EQ(lit.keywords(), (std::vector<std::string>{"_EMISSION"}));
+    EXPECT_EQ(lit.keywords(), (std::vector<std::string>{"_EMISSION", "PEL_SHADOWS_OFF"}));
     EXPECT_EQ(lit.variantName(1), "[_EMISSION]");
     EXPECT_NE(&lit.variant(0), &lit.variant(1)) << "two programs";
 }

@@ -53,6 +53,25 @@ TEST_F(ShadowTest, ShadowFallsAwayFromTheSun)
     }
 }
 
+// Frames without shadows draw the lit material built without its shadow lookups; switching them
+// back on must bring the shadow back, and the sunlit side looks the same either way.
+TEST_F(ShadowTest, ShadowsSwitchedOffAndOnAgain)
+{
+    build(LightShadows::Soft, 90);
+    Rgb lit[3], shaded[3];
+    for (int i = 0; i < 3; ++i) {
+        renderer->setShadows(i != 1);
+        render();
+        shaded[i] = pixel(width / 2 + 14, height / 2);
+        lit[i] = pixel(width / 2 - 14, height / 2);
+    }
+    EXPECT_LT(brightness(shaded[0]) + 60, brightness(lit[0]));
+    EXPECT_NEAR(brightness(shaded[1]), brightness(lit[1]), 6) << "with shadows off";
+    EXPECT_GT(renderer->stats().shadowDrawCalls, 0) << "shadows on again";
+    EXPECT_LT(brightness(shaded[2]) + 60, brightness(lit[2])) << "shadows on again";
+    EXPECT_NEAR(brightness(lit[1]), brightness(lit[0]), 3);
+}
+
 TEST_F(ShadowTest, NoShadowsWhenTheLightCastsNone)
 {
     build(LightShadows::None, 90);
