@@ -368,7 +368,8 @@ void oceanFrame(int frames, bool batched, pel::DetailLevel detail = pel::DetailL
         std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, rows, columns, merge with mips, mips) = 15)\n",
                     static_cast<double>(dispatches.count) / frames);
     else
-        std::printf("  compute dispatches per frame       %8.1f (3 x (1 + 4 x 17 + 2) = 213)\n", static_cast<double>(dispatches.count) / frames);
+        std::printf("  compute dispatches per frame       %8.1f (3 x (1 + 4 x (copy out, 16 stages, sign pass, copy back) + 2) = 237)\n",
+                    static_cast<double>(dispatches.count) / frames);
     std::printf("  readbacks in flight at most        %8d (one requested per frame, each arriving at a later frame's poll)\n",
                 pendingMax);
     std::printf("  poll that takes the arrived copies %8.3f ms per frame (worst %.3f ms): no frame waits for the GPU\n",
