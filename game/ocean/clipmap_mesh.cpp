@@ -1,5 +1,5 @@
-// Clipmap grids: planes with seams, and the unions that make the ring (whole, or as blocks at full
-// or half density), the trim and the skirt.
+// Clipmap grids: planes with seams, the centre's blocks, and the unions that make the ring (whole, or
+// as blocks at full or half density), the trim and the skirt.
 #include "game/ocean/clipmap_mesh.h"
 
 #include <algorithm>
@@ -191,6 +191,30 @@ ClipmapMeshData sparseBlock(const RingBlock& block, int k, float lengthScale)
     return mesh;
 }
 
+}
+
+std::vector<ClipmapMeshData> CreateCenterBlocks(int k, float lengthScale)
+{
+    const int size = 2 * k;
+    const bool wide = static_cast<std::size_t>(size + 1) * static_cast<std::size_t>(size + 1) >= kShortIndexLimit;
+    const std::vector<int> lengths = partLengths(size, 4);
+    std::vector<ClipmapMeshData> blocks;
+    for (int z = 0, row = 0; row < static_cast<int>(lengths.size()); z += lengths[static_cast<std::size_t>(row++)]) {
+        for (int x = 0, column = 0; column < static_cast<int>(lengths.size()); x += lengths[static_cast<std::size_t>(column++)]) {
+            int width = lengths[static_cast<std::size_t>(column)], height = lengths[static_cast<std::size_t>(row)];
+            // The plane's seams where the block has its edge; the offsets are even, so each block
+            // halves the edge vertices and splits its cells as the whole plane does.
+            int seams = (x == 0 ? Seams::Left : 0) | (x + width == size ? Seams::Right : 0) | (z == 0 ? Seams::Bottom : 0) |
+                        (z + height == size ? Seams::Top : 0);
+            ClipmapMeshData block;
+            block.name = "Clipmap centre block";
+            block.wideIndices = wide;
+            appendMesh(block, CreatePlaneMesh(width, height, lengthScale, seams, 0),
+                       pel::Vec3(static_cast<float>(x) * lengthScale, 0, static_cast<float>(z) * lengthScale));
+            blocks.push_back(std::move(block));
+        }
+    }
+    return blocks;
 }
 
 std::vector<ClipmapMeshData> CreateRingBlocks(int k, float lengthScale)

@@ -26,6 +26,9 @@ struct ClipmapMeshData {
 
 ClipmapMeshData CreatePlaneMesh(int width, int height, float lengthScale, int seams, int trianglesShift);
 ClipmapMeshData CreateRingMesh(int k, float lengthScale);
+// The centre, the 2k x 2k plane with seams all round, cut into four by four blocks that draw its
+// triangles exactly, each with the whole plane's index width, so that each can be culled on its own.
+std::vector<ClipmapMeshData> CreateCenterBlocks(int k, float lengthScale);
 // The ring cut into the twelve blocks that tile it (four along each full side, two along each short
 // one), each with the ring's index width, so that each can be culled on its own.
 std::vector<ClipmapMeshData> CreateRingBlocks(int k, float lengthScale);

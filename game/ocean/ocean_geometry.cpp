@@ -1,4 +1,4 @@
-// OceanGeometry: set-up (textures, variants, trim rotations, pieces, a ring's blocks), the rebuild
+// OceanGeometry: set-up (textures, variants, trim rotations, pieces, the blocks of centre and rings), the rebuild
 // check, and each frame the placement of the pieces, their material variants and culling boxes.
 #include "game/ocean/ocean_geometry.h"
 
@@ -80,12 +80,12 @@ void OceanGeometry::InstantiateMeshes()
 
     const int k = GridSize();
     const std::shared_ptr<pel::Material>& far = materials.back();
-    center = InstantiateElement("Center", toMesh(CreatePlaneMesh(2 * k, 2 * k, 1, Seams::All, 0)), far);
     auto meshes = [](const std::vector<ClipmapMeshData>& blocks) {
         std::vector<std::shared_ptr<pel::Mesh>> list;
         for (const ClipmapMeshData& block : blocks) list.push_back(toMesh(block));
         return list;
     };
+    center = InstantiateBlocks("Center", meshes(CreateCenterBlocks(k, 1)), far);
     std::vector<std::shared_ptr<pel::Mesh>> ringBlocks = meshes(CreateRingBlocks(k, 1)), sparseBlocks;
     if (halfDensityFarLevels && clipLevels > kFirstHalfDensityRing) sparseBlocks = meshes(CreateSparseRingBlocks(k, 1));
     auto trim = toMesh(CreateTrimMesh(k, 1));
@@ -94,7 +94,7 @@ void OceanGeometry::InstantiateMeshes()
     trim->setUvs(std::vector<pel::Vec2>(static_cast<std::size_t>(trim->vertexCount()), pel::Vec2(1, 0)));
     for (int i = 0; i < clipLevels; ++i) {
         bool sparse = halfDensityFarLevels && i >= kFirstHalfDensityRing;
-        rings.push_back(InstantiateRing("Ring " + std::to_string(i), sparse ? sparseBlocks : ringBlocks, far));
+        rings.push_back(InstantiateBlocks("Ring " + std::to_string(i), sparse ? sparseBlocks : ringBlocks, far));
         trims.push_back(InstantiateElement("Trim " + std::to_string(i), trim, far));
     }
     skirt = InstantiateElement("Skirt", toMesh(CreateSkirtMesh(k, skirtSize)), far);
@@ -127,14 +127,14 @@ OceanGeometry::Element OceanGeometry::InstantiateElement(const std::string& name
     return {&renderer.gameObject(), &renderer, {}};
 }
 
-OceanGeometry::Element OceanGeometry::InstantiateRing(const std::string& name, const std::vector<std::shared_ptr<pel::Mesh>>& blocks,
+OceanGeometry::Element OceanGeometry::InstantiateBlocks(const std::string& name, const std::vector<std::shared_ptr<pel::Mesh>>& blocks,
                                                       const std::shared_ptr<pel::Material>& material)
 {
     pel::GameObject& node = gameObject().scene().createObject(name, &gameObject());
     node.transform().setLocalPosition(pel::Vec3(0));
-    Element ring{&node, {}, {}};
-    for (std::size_t i = 0; i < blocks.size(); ++i) ring.blocks.emplace_back(&addPiece(node, "Block " + std::to_string(i), blocks[i], material));
-    return ring;
+    Element element{&node, {}, {}};
+    for (std::size_t i = 0; i < blocks.size(); ++i) element.blocks.emplace_back(&addPiece(node, "Block " + std::to_string(i), blocks[i], material));
+    return element;
 }
 
 std::shared_ptr<pel::Mesh> OceanGeometry::toMesh(const ClipmapMeshData& data)

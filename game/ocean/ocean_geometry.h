@@ -1,6 +1,7 @@
 // OceanGeometry: the clipmap ocean surface around the viewer: a fine centre grid, rings whose cells
 // double level by level, one-cell trims between them and a skirt out to the horizon. It builds the
-// pieces (a ring as twelve blocks, each culled on its own; the far rings at half density if asked),
+// pieces (the centre as sixteen blocks and a ring as twelve, each culled on its own; the far rings
+// at half density if asked),
 // binds the three cascades' textures to the ocean material and keeps close, middle and far variants
 // of it; each frame it re-places the pieces around the viewer, assigns the variants and widens the
 // pieces' culling boxes by the waves' reach.
@@ -24,8 +25,8 @@ namespace game {
 
 class OceanGeometry : public pel::Behaviour {
 public:
-    // One drawn piece: its node and the renderer that draws its mesh; a ring is drawn by its blocks
-    // instead, children of its node that the renderer culls one by one.
+    // One drawn piece: its node and the renderer that draws its mesh; the centre and a ring are drawn
+    // by their blocks instead, children of their node that the renderer culls one by one.
     struct Element {
         pel::Ref<pel::GameObject> node;
         pel::Ref<pel::MeshRenderer> renderer;
@@ -75,8 +76,8 @@ public:
     // Destroys every object below this one and builds the meshes and pieces again.
     void InstantiateMeshes();
     Element InstantiateElement(const std::string& name, std::shared_ptr<pel::Mesh> mesh, const std::shared_ptr<pel::Material>& material);
-    // A ring's node with one child renderer per block.
-    Element InstantiateRing(const std::string& name, const std::vector<std::shared_ptr<pel::Mesh>>& blocks,
+    // A node (the centre's, a ring's) with one child renderer per block.
+    Element InstantiateBlocks(const std::string& name, const std::vector<std::shared_ptr<pel::Mesh>>& blocks,
                             const std::shared_ptr<pel::Material>& material);
 
     // The vertices and triangles of the pieces that are drawn now.

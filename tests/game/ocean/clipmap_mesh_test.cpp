@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -125,6 +126,39 @@ TEST(ClipmapMesh, RingBlocksTileTheRingWithItsVerticesAndIndexWidth)
         EXPECT_EQ(blockVertices, ringVertices);
         EXPECT_DOUBLE_EQ(area, coveredArea(ring));
         EXPECT_EQ(indices, ring.indices.size());
+    }
+}
+
+// The centre's blocks draw the whole plane's triangles, corner for corner and in the same winding
+// (the seams and the alternating diagonals included), with its index width.
+TEST(ClipmapMesh, CenterBlocksDrawThePlanesTriangles)
+{
+    using Corner = std::tuple<float, float, float>;
+    auto trianglesOf = [](const ClipmapMeshData& mesh, std::multiset<std::array<Corner, 3>>& into) {
+        for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+            std::array<Corner, 3> corners;
+            for (int i = 0; i < 3; ++i) {
+                pel::Vec3 v = mesh.vertices[mesh.indices[t + static_cast<std::size_t>(i)]];
+                corners[static_cast<std::size_t>(i)] = {v.x, v.y, v.z};
+            }
+            // The same triangle whichever corner it starts from.
+            std::rotate(corners.begin(), std::min_element(corners.begin(), corners.end()), corners.end());
+            into.insert(corners);
+        }
+    };
+    for (int k : {5, 9, 33, 161}) {
+        SCOPED_TRACE(k);
+        ClipmapMeshData plane = CreatePlaneMesh(2 * k, 2 * k, 1, Seams::All, 0);
+        std::vector<ClipmapMeshData> blocks = CreateCenterBlocks(k, 1);
+        EXPECT_EQ(blocks.size(), 16u);
+        std::multiset<std::array<Corner, 3>> whole, cut;
+        trianglesOf(plane, whole);
+        for (const ClipmapMeshData& block : blocks) {
+            trianglesOf(block, cut);
+            EXPECT_EQ(block.wideIndices, plane.wideIndices);
+            EXPECT_EQ(block.normals.size(), block.vertices.size());
+        }
+        EXPECT_EQ(cut, whole);
     }
 }
 

@@ -30,6 +30,13 @@ pel::Asset<pel::Material> oceanMaterial()
     return pel::Asset<pel::Material>(material, "materials/ocean.json");
 }
 
+long long triangles(const OceanGeometry::Element& e)
+{
+    long long n = 0;
+    e.forEachRenderer([&](const pel::MeshRenderer& r) { n += r.mesh->triangleCount(); });
+    return n;
+}
+
 struct Clipmap {
     pel::test::TestScene scene;
     pel::GameObject& viewer = scene->createObject("Viewer");
@@ -70,7 +77,7 @@ TEST(OceanGeometry, RebuildLeavesExactlyOneSetOfPieces)
     c.geometry.vertexDensity = 2;
     pel::test::runFrame(*c.scene);
     EXPECT_EQ(c.pieces(), expected);
-    EXPECT_EQ(c.geometry.center.renderer->mesh->vertexCount(), 19 * 19);
+    EXPECT_EQ(triangles(c.geometry.center), 2 * 18 * 18);
 
     pel::GameObject* center = c.geometry.center.node.get();
     c.geometry.skirtSize = 50 * (1 + 1e-7f);
@@ -178,13 +185,13 @@ TEST(OceanGeometry, DrawnCountsAtTheDefaults)
 {
     Clipmap c(30, 8);
     pel::test::runFrame(*c.scene);
-    // A ring's twelve blocks repeat the vertices along their cuts: the ring's 44,652, three cuts of
-    // 61 vertices on each full side and one on each short side.
-    long long ring = 44652 + 2 * 3 * 61 + 2 * 61, trim = 2 * 123 + 2 * 122, skirt = 4 * 4 + 4 * 2 * 122;
-    EXPECT_EQ(c.geometry.drawnVertices(), 59049 + 8 * (ring + trim) + skirt);
+    // Blocks repeat the vertices along their cuts: the ring's 44,652, three cuts of 61 vertices on
+    // each full side and one on each short side; the centre's 243 x 243, three cuts each way.
+    long long ring = 44652 + 2 * 3 * 61 + 2 * 61, trim = 2 * 123 + 2 * 122, skirt = 4 * 4 + 4 * 2 * 122, center = 246 * 246;
+    EXPECT_EQ(c.geometry.drawnVertices(), center + 8 * (ring + trim) + skirt);
     c.viewer.transform().setPosition({0, 100, 0});
     pel::test::runFrame(*c.scene);
-    EXPECT_EQ(c.geometry.drawnVertices(), 59049 + 4 * (ring + trim) + skirt);
+    EXPECT_EQ(c.geometry.drawnVertices(), center + 4 * (ring + trim) + skirt);
 }
 
 // The drawn pieces in the world, welded by position (every vertex lies on the grid of the centre's
@@ -301,7 +308,7 @@ TEST(OceanGeometry, OceanDetailSetsTheDrawnDensity)
         pel::setGraphicsQuality(quality);
         pel::test::runFrame(*c.scene);
         int k = 4 * density + 1;
-        EXPECT_EQ(c.geometry.center.renderer->mesh->vertexCount(), (2 * k + 1) * (2 * k + 1)) << pel::detailLevelName(level);
+        EXPECT_EQ(triangles(c.geometry.center), 2 * (2 * k) * (2 * k)) << pel::detailLevelName(level);
     }
     pel::setGraphicsQuality({});
 }
