@@ -1,5 +1,6 @@
-// OceanGeometry: set-up (textures, variants, trim rotations, pieces, the blocks of centre and rings), the rebuild
-// check, and each frame the placement of the pieces, their material variants and culling boxes.
+// OceanGeometry: set-up (textures, variants, trim rotations, pieces, the blocks of centre and rings),
+// the rebuild check, and each frame the placement of the pieces, their material variants, culling
+// boxes and whether an occluder hides them.
 #include "game/ocean/ocean_geometry.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_quality.h"
+#include "game/ocean/ocean_occluder.h"
 
 namespace game {
 namespace {
@@ -66,6 +68,7 @@ void OceanGeometry::lateUpdate()
     UpdatePositions();
     UpdateMaterials();
     UpdateBounds();
+    UpdateOcclusion();
 }
 
 void OceanGeometry::InstantiateMeshes()
@@ -260,6 +263,29 @@ void OceanGeometry::UpdateBounds()
     for (const Element& e : rings) widen(e);
     for (const Element& e : trims) widen(e);
     widen(skirt);
+}
+
+void OceanGeometry::UpdateOcclusion()
+{
+    const pel::Scene& scene = gameObject().scene();
+    const pel::Camera* camera = pel::Camera::forScene(scene);
+    const auto& occluders = OceanOccluder::enabledOccluders();
+    const pel::Vec3 eye = camera ? camera->transform().position() : pel::Vec3(0);
+    auto update = [&](const Element& element) {
+        element.forEachRenderer([&](pel::MeshRenderer& r) {
+            bool hidden = false;
+            if (camera && r.gameObject().activeInHierarchy()) {
+                pel::Bounds box = r.worldBounds();
+                for (const OceanOccluder* occluder : occluders)
+                    if (&occluder->gameObject().scene() == &scene && (hidden = occluder->hides(box, eye, camera->nearClip))) break;
+            }
+            r.setEnabled(!hidden);
+        });
+    };
+    update(center);
+    for (const Element& e : rings) update(e);
+    for (const Element& e : trims) update(e);
+    update(skirt);
 }
 
 long long OceanGeometry::drawnVertices() const

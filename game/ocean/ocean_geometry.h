@@ -1,10 +1,10 @@
 // OceanGeometry: the clipmap ocean surface around the viewer: a fine centre grid, rings whose cells
 // double level by level, one-cell trims between them and a skirt out to the horizon. It builds the
 // pieces (the centre as sixteen blocks and a ring as twelve, each culled on its own; the far rings
-// at half density if asked),
-// binds the three cascades' textures to the ocean material and keeps close, middle and far variants
-// of it; each frame it re-places the pieces around the viewer, assigns the variants and widens the
-// pieces' culling boxes by the waves' reach.
+// at half density if asked), binds the three cascades' textures to the ocean material and keeps
+// close, middle and far variants of it; each frame it re-places the pieces around the viewer,
+// assigns the variants, widens the pieces' culling boxes by the waves' reach and switches off the
+// pieces that an OceanOccluder (a deck, a room's floor or wall) hides wholly from the camera.
 #pragma once
 
 #include <array>
@@ -97,6 +97,8 @@ private:
     void setMaterial(Element& element, const std::shared_ptr<pel::Material>& material);
     // Every piece's culling box widened by how far the waves move its surface.
     void UpdateBounds();
+    // Each piece switched off while an occluder hides its culling box from the camera, on otherwise.
+    void UpdateOcclusion();
     clipmap::Settings settings() const;
     pel::Vec3 viewerPosition();
 

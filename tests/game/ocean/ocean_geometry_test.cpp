@@ -11,11 +11,13 @@
 #include "engine/gpu/readback.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_quality.h"
+#include "engine/render/primitives.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/scene_file.h"
 #include "game/ocean/ocean_geometry.h"
+#include "game/ocean/ocean_occluder.h"
 #include "ocean_gpu.h"
 #include "support/frame_runner.h"
 
@@ -387,6 +389,25 @@ protected:
     }
     void TearDown() override { pel::Scene::setActive(nullptr); }
 
+    // Runs frames until the generator has read its waves back: until then the culling boxes have
+    // the generous first bound.
+    void waitForTheWavesBound()
+    {
+        for (int i = 0; i < 200 && generator->displacementBound().y >= 12; ++i) {
+            pel::test::runFrame(*scene);
+            pel::gpu::pollReadbacks();
+        }
+        ASSERT_LT(generator->displacementBound().y, 12) << "no readback arrived";
+    }
+    template <class F>
+    void forEachPiece(F&& f)
+    {
+        geometry->center.forEachRenderer(f);
+        for (const auto& e : geometry->rings) e.forEachRenderer(f);
+        for (const auto& e : geometry->trims) e.forEachRenderer(f);
+        geometry->skirt.forEachRenderer(f);
+    }
+
     std::unique_ptr<pel::Scene> scene;
     pel::GameObject* ocean = nullptr;
     WavesGenerator* generator = nullptr;
@@ -399,12 +420,7 @@ protected:
 TEST_F(OceanTestScene, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind)
 {
     generator->SetWaveSettings(3);
-    // Until a readback has come back the bound is the generous first one.
-    for (int i = 0; i < 200 && generator->displacementBound().y >= 12; ++i) {
-        pel::test::runFrame(*scene);
-        pel::gpu::pollReadbacks();
-    }
-    ASSERT_LT(generator->displacementBound().y, 12) << "no readback arrived";
+    ASSERT_NO_FATAL_FAILURE(waitForTheWavesBound());
 
     pel::RenderTarget target(320, 180);
     pel::Renderer renderer;
@@ -416,10 +432,7 @@ TEST_F(OceanTestScene, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind)
         renderer.render(*scene, target);
         int culledDraws = renderer.stats().drawCalls;
         std::vector<std::uint8_t> culled = target.readPixels();
-        auto unbounded = [](const OceanGeometry::Element& e) { e.forEachRenderer([](pel::MeshRenderer& r) { r.boundsMargin = pel::Vec3(1e7f); }); };
-        unbounded(geometry->center);
-        for (const auto& e : geometry->rings) unbounded(e);
-        for (const auto& e : geometry->trims) unbounded(e);
+        forEachPiece([](pel::MeshRenderer& r) { r.boundsMargin = pel::Vec3(1e7f); });
         renderer.render(*scene, target);
         EXPECT_LT(culledDraws, renderer.stats().drawCalls);
         std::vector<std::uint8_t> all = target.readPixels();
@@ -428,6 +441,42 @@ TEST_F(OceanTestScene, CullingKeepsEveryPieceWhoseWavesShowAndDropsThoseBehind)
         for (std::size_t i = 0; i < all.size(); ++i) differing += culled[i] != all[i];
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// A deck under the camera, 1.7 m below the eye, hides the sea beside and below the ship: the pieces
+// it hides wholly are switched off, and the frame is the frame with every piece drawn, all round.
+TEST_F(OceanTestScene, PiecesADeckHidesAreSwitchedOffAndTheFrameStaysTheSame)
+{
+    generator->SetWaveSettings(1);
+    ASSERT_NO_FATAL_FAILURE(waitForTheWavesBound());
+    pel::GameObject& deck = scene->createObject("Deck");
+    deck.transform().setPosition({0, 6.2f, 4});
+    deck.transform().setLocalScale({12, 0.2f, 36});
+    auto& plating = deck.addComponent<pel::MeshRenderer>();
+    plating.setMesh(pel::primitiveMesh("cube"));
+    plating.setSharedMaterial(std::make_shared<pel::Material>(pel::AssetLibrary::load<pel::Shader>(pel::Shader::assetName("lit")), "deck"));
+    deck.addComponent<OceanOccluder>();
+
+    pel::RenderTarget target(320, 180);
+    pel::Renderer renderer;
+    pel::Transform& camera = pel::Camera::main()->transform();
+    int hidden = 0;
+    for (float yaw = 0; yaw < 360; yaw += 45) {
+        SCOPED_TRACE("yaw " + std::to_string(yaw));
+        camera.setRotation(pel::eulerToQuat({20, yaw, 0}));
+        pel::test::runFrame(*scene);
+        forEachPiece([&](pel::MeshRenderer& r) { hidden += r.gameObject().activeInHierarchy() && !r.enabled(); });
+        renderer.render(*scene, target);
+        std::vector<std::uint8_t> occluded = target.readPixels();
+        forEachPiece([](pel::MeshRenderer& r) { r.setEnabled(true); });
+        renderer.render(*scene, target);
+        std::vector<std::uint8_t> all = target.readPixels();
+        ASSERT_EQ(occluded.size(), all.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) differing += occluded[i] != all[i];
+        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_GT(hidden, 0) << "the deck hides no piece";
 }
 
 // Where a full-density level meets a half-density ring, and half-density rings meet each other, the
