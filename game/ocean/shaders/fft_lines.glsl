@@ -2,7 +2,7 @@
 // fields are N x N complex values held two by two in the Fields buffer (see fields_buffer.glsl); the
 // workgroup's z picks the pair, so a 2D transform of up to four fields is two dispatches (rows,
 // then columns) instead of 2 log N per field, and every load and store moves two fields' values
-// (a software rasteriser spends most of a transform on the loads and stores, per texel fetched).
+// (a software rasteriser spends most of a transform on its loads and stores).
 // Two kinds of kernel:
 // - a line per invocation (sizes 16 to 256): each invocation transforms a whole line of a pair in
 //   its own memory as two passes of small unrolled DFTs (N = N1 x N2), with no shared memory and no
