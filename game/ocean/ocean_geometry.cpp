@@ -131,7 +131,7 @@ OceanGeometry::Element OceanGeometry::InstantiateElement(const std::string& name
 }
 
 OceanGeometry::Element OceanGeometry::InstantiateBlocks(const std::string& name, const std::vector<std::shared_ptr<pel::Mesh>>& blocks,
-                                                      const std::shared_ptr<pel::Material>& material)
+                                                        const std::shared_ptr<pel::Material>& material)
 {
     pel::GameObject& node = gameObject().scene().createObject(name, &gameObject());
     node.transform().setLocalPosition(pel::Vec3(0));

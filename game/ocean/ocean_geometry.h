@@ -78,7 +78,7 @@ public:
     Element InstantiateElement(const std::string& name, std::shared_ptr<pel::Mesh> mesh, const std::shared_ptr<pel::Material>& material);
     // A node (the centre's, a ring's) with one child renderer per block.
     Element InstantiateBlocks(const std::string& name, const std::vector<std::shared_ptr<pel::Mesh>>& blocks,
-                            const std::shared_ptr<pel::Material>& material);
+                              const std::shared_ptr<pel::Material>& material);
 
     // The vertices and triangles of the pieces that are drawn now.
     long long drawnVertices() const;

@@ -1,5 +1,5 @@
-// OceanOccluder: the list of enabled occluders and the test whether one face of a box hides another
-// box from an eye.
+// OceanOccluder: the list of enabled occluders and the test whether one face of a solid box hides
+// another box from an eye.
 #include "game/ocean/ocean_occluder.h"
 
 #include <algorithm>
@@ -23,30 +23,18 @@ void unregister(const OceanOccluder* occluder)
     list.erase(std::remove(list.begin(), list.end(), occluder), list.end());
 }
 
-}
-
-OceanOccluder::~OceanOccluder() { unregister(this); }
-
-void OceanOccluder::onEnable()
+// Whether one face of the solid drawn by `solid` hides `box` from `eye` (see OceanOccluder::hides).
+bool boxHides(const pel::GameObject& solid, const pel::Bounds& box, pel::Vec3 eye, float nearClip)
 {
-    if (std::find(registry().begin(), registry().end(), this) == registry().end()) registry().push_back(this);
-}
-
-void OceanOccluder::onDisable() { unregister(this); }
-
-const std::vector<const OceanOccluder*>& OceanOccluder::enabledOccluders() { return registry(); }
-
-bool OceanOccluder::hides(const pel::Bounds& box, pel::Vec3 eye, float nearClip) const
-{
-    const pel::MeshRenderer* renderer = gameObject().getComponent<pel::MeshRenderer>();
+    const pel::MeshRenderer* renderer = solid.getComponent<pel::MeshRenderer>();
     if (!renderer || !renderer->isActiveAndEnabled() || !renderer->mesh || !renderer->sharedMaterial() ||
         renderer->sharedMaterial()->transparent())
         return false;
     // Worked out in the box's own frame, where it is the mesh's box and its faces are axis planes;
     // a metre along local axis a is scale[a] local units.
     const pel::Bounds local = renderer->mesh->bounds();
-    const pel::Mat4 toWorld = transform().localToWorld();
-    const pel::Mat4 toLocal = transform().worldToLocal();
+    const pel::Mat4 toWorld = solid.transform().localToWorld();
+    const pel::Mat4 toLocal = solid.transform().worldToLocal();
     const pel::Vec3 scale(glm::length(pel::Vec3(toWorld[0])), glm::length(pel::Vec3(toWorld[1])), glm::length(pel::Vec3(toWorld[2])));
     const pel::Vec3 e(toLocal * pel::Vec4(eye, 1));
     std::array<pel::Vec3, 8> corners;
@@ -62,7 +50,7 @@ bool OceanOccluder::hides(const pel::Bounds& box, pel::Vec3 eye, float nearClip)
         else continue;
         if (std::abs(e[axis] - face) * scale[axis] < 2 * nearClip) continue;
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-        const float insetU = kInset / scale[u], insetV = kInset / scale[v];
+        const float insetU = OceanOccluder::kInset / scale[u], insetV = OceanOccluder::kInset / scale[v];
         bool all = true;
         for (const pel::Vec3& c : corners) {
             // The corner beyond the face's plane, and where the segment to it crosses the plane.
@@ -82,6 +70,26 @@ bool OceanOccluder::hides(const pel::Bounds& box, pel::Vec3 eye, float nearClip)
         // means the whole box.
         if (all) return true;
     }
+    return false;
+}
+
+}
+
+OceanOccluder::~OceanOccluder() { unregister(this); }
+
+void OceanOccluder::onEnable()
+{
+    if (std::find(registry().begin(), registry().end(), this) == registry().end()) registry().push_back(this);
+}
+
+void OceanOccluder::onDisable() { unregister(this); }
+
+const std::vector<const OceanOccluder*>& OceanOccluder::enabledOccluders() { return registry(); }
+
+bool OceanOccluder::hides(const pel::Bounds& box, pel::Vec3 eye, float nearClip) const
+{
+    for (const auto& solid : boxes)
+        if (solid && boxHides(*solid, box, eye, nearClip)) return true;
     return false;
 }
 

@@ -455,7 +455,7 @@ TEST_F(OceanTestScene, PiecesADeckHidesAreSwitchedOffAndTheFrameStaysTheSame)
     auto& plating = deck.addComponent<pel::MeshRenderer>();
     plating.setMesh(pel::primitiveMesh("cube"));
     plating.setSharedMaterial(std::make_shared<pel::Material>(pel::AssetLibrary::load<pel::Shader>(pel::Shader::assetName("lit")), "deck"));
-    deck.addComponent<OceanOccluder>();
+    scene->createObject("Sea view").addComponent<OceanOccluder>().boxes.push_back(&deck);
 
     pel::RenderTarget target(320, 180);
     pel::Renderer renderer;

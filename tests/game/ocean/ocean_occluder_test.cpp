@@ -12,12 +12,12 @@ namespace game {
 namespace {
 
 // A deck 12 m wide (x) and 36 m long (z) whose top lies at y = 3, or another box: the object's unit
-// cube scaled and placed.
+// cube scaled and placed, listed by an occluder on an object of its own.
 struct Deck {
     pel::test::TestScene scene;
     pel::GameObject& object = scene->createObject("Deck");
     pel::MeshRenderer& renderer = object.addComponent<pel::MeshRenderer>();
-    OceanOccluder& occluder = object.addComponent<OceanOccluder>();
+    OceanOccluder& occluder = scene->createObject("Sea view").addComponent<OceanOccluder>();
 
     explicit Deck(pel::Vec3 position = {0, 2.9f, 0}, pel::Vec3 scale = {12, 0.2f, 36})
     {
@@ -25,6 +25,7 @@ struct Deck {
         object.transform().setLocalScale(scale);
         renderer.setMesh(pel::primitiveMesh("cube"));
         renderer.setSharedMaterial(material());
+        occluder.boxes.push_back(&object);
         scene->begin();
     }
     static std::shared_ptr<pel::Material> material()
