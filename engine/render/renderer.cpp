@@ -330,13 +330,12 @@ void Renderer::Impl::setUpFrame(const Scene& scene, const Camera& camera, int wi
     f.skyHorizon = Vec4(toLinear(colors.horizon), 0);
     f.fogColor = Vec4(toLinear(colors.horizon), sky && !sky->fog ? 0.0f : (sky ? sky->fogDensity : Sky().fogDensity));
     f.sunDisc = Vec4(toLinear(colors.sun), toSun.y > -0.1f ? 1.0f : 0.0f);
-    bool shadows = shadowsOn;
     float texel = sun ? 2.0f * sun->shadowDistance * 0.5f / shadowMapSize : 0.0f;
-    f.shadowParams = Vec4(shadows ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f,
+    f.shadowParams = Vec4(shadowsOn ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f,
                           sun && sun->shadows == LightShadows::Soft ? 1.0f : 0.0f, 1.0f / shadowMapSize, texel * 1.5f);
     f.viewport = Vec4(static_cast<float>(width), static_cast<float>(height), 1.0f / static_cast<float>(width),
                       1.0f / static_cast<float>(height));
-    if (shadows) shadowPass(scene, *sun, camera);
+    if (shadowsOn) shadowPass(scene, *sun, camera);
     else uploadInstances();
     glNamedBufferSubData(frameBuffer.id, 0, sizeof(detail::FrameUniforms), &frame);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameBuffer.id);

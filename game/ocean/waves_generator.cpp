@@ -30,7 +30,7 @@ void WavesGenerator::awake()
     qualityVersion_ = pel::graphicsQualityVersion();
     fft_ = std::make_shared<FastFourierTransform>(size, fftShader.shared());
     const int shortSize = shortCascadeSize();
-    shortFft_ = shortSize == size ? fft_ : std::make_shared<FastFourierTransform>(shortSize, fftShader.shared());
+    shortFft_ = shortFftOfSize(shortSize);
     // The short cascades read the corner of the noise they need.
     gaussianNoise_ = GetNoiseTexture(size);
     for (auto* cascade : {&cascade0, &cascade1, &cascade2})
@@ -96,13 +96,17 @@ int WavesGenerator::shortCascadeSize() const
     return pel::graphicsQuality().oceanDetail == pel::DetailLevel::Low ? std::max(16, size / 2) : static_cast<int>(size);
 }
 
+std::shared_ptr<FastFourierTransform> WavesGenerator::shortFftOfSize(int shortSize) const
+{
+    return shortSize == size ? fft_ : std::make_shared<FastFourierTransform>(shortSize, fftShader.shared());
+}
+
 void WavesGenerator::ApplyOceanDetail()
 {
     qualityVersion_ = pel::graphicsQualityVersion();
     const int shortSize = shortCascadeSize();
     if (cascade1->size() == shortSize) return;
-    if (shortFft_->size() != shortSize)
-        shortFft_ = shortSize == size ? fft_ : std::make_shared<FastFourierTransform>(shortSize, fftShader.shared());
+    if (shortFft_->size() != shortSize) shortFft_ = shortFftOfSize(shortSize);
     cascade1->Resize(shortSize, shortFft_);
     cascade2->Resize(shortSize, shortFft_);
     InitialiseCascades();

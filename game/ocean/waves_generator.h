@@ -76,6 +76,8 @@ private:
     void InitialiseCascades();
     // Brings the short cascades to the size the ocean detail asks for.
     void ApplyOceanDetail();
+    // The long cascade's FFT when the short cascades are as long, else one of their own size.
+    std::shared_ptr<FastFourierTransform> shortFftOfSize(int shortSize) const;
     std::shared_ptr<pel::gpu::FloatTexture> GetNoiseTexture(int noiseSize);
     std::shared_ptr<pel::gpu::FloatTexture> GenerateNoiseTexture(int noiseSize, bool saveIntoAssetFile);
     static float NormalRandom();
