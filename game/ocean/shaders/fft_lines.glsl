@@ -199,25 +199,27 @@ void transformLine(bool rows)
 // the elements k1 + N1 k2. The inner loops unroll, so the small DFTs' twiddles are constants; the
 // outer ones stay loops (unrolled, a kernel takes seconds to compile for little gain), so each
 // column's twiddles are the powers of one factor, a sine and cosine per column instead of per element.
+// The partial results are an array of arrays, [k1][n2]: a software rasteriser reaches them about a
+// quarter faster that way than as one flat array indexed N1 n2 + k1.
 #define INVOCATION_LINE_FFT(N1, N2)                                                                   \
     void invocationLineFFT##N1##x##N2(bool rows)                                                      \
     {                                                                                                 \
         int line = int(gl_GlobalInvocationID.x);                                                      \
         int pair = int(gl_WorkGroupID.z);                                                             \
-        vec4 partial[N1 * N2];                                                                        \
+        vec4 partial[N1][N2];                                                                         \
         for (int n2 = 0; n2 < N2; ++n2) {                                                             \
             vec4 v[N1];                                                                               \
             for (int n1 = 0; n1 < N1; ++n1) v[n1] = loadPair(pair, linePoint(rows, line, N2 * n1 + n2));    \
             dft##N1(v);                                                                               \
             vec2 step = constantTwiddle(n2, N1 * N2), twiddle = vec2(1.0, 0.0);                       \
             for (int k1 = 0; k1 < N1; ++k1) {                                                         \
-                partial[N1 * n2 + k1] = pairTimes(v[k1], twiddle);                                    \
+                partial[k1][n2] = pairTimes(v[k1], twiddle);                                          \
                 twiddle = complexMultiply(twiddle, step);                                             \
             }                                                                                         \
         }                                                                                             \
         for (int k1 = 0; k1 < N1; ++k1) {                                                             \
             vec4 v[N2];                                                                               \
-            for (int n2 = 0; n2 < N2; ++n2) v[n2] = partial[N1 * n2 + k1];                            \
+            for (int n2 = 0; n2 < N2; ++n2) v[n2] = partial[k1][n2];                                  \
             dft##N2(v);                                                                               \
             for (int k2 = 0; k2 < N2; ++k2) batchStore(rows, line, pair, k1 + N1 * k2, v[k2]);        \
         }                                                                                             \
