@@ -100,6 +100,13 @@ void ShaderSource::read(std::string_view text, int file, const std::string& fold
         auto words = directiveWords(line);
         std::string where = files_[static_cast<std::size_t>(file)] + ":" + std::to_string(number) + ": ";
         if (!words.empty() && words[0] == "version") continue;  // the engine writes its own
+        if (!words.empty() && words[0] == "extension") {
+            // GLSL takes these only before any code, so they go right after the version line
+            // wherever a file or include puts them.
+            std::string directive(trim(line));
+            if (std::find(extensions_.begin(), extensions_.end(), directive) == extensions_.end()) extensions_.push_back(directive);
+            continue;
+        }
         if (!words.empty() && words[0] == "include") {
             std::string_view rest = trim(trim(line).substr(1));
             rest = trim(rest.substr(7));
@@ -179,6 +186,7 @@ std::vector<std::string> ShaderSource::kernelNames() const
 std::string ShaderSource::compose(const Section& section, std::span<const std::string> defines) const
 {
     std::string out = "#version 450 core\n";
+    for (const std::string& extension : extensions_) out += extension + "\n";
     switch (section.kind) {
     case SectionKind::Kernel: out += "#define PEL_COMPUTE 1\n"; break;
     case SectionKind::Vertex: out += "#define PEL_VERTEX 1\n#define PEL_VARYING out\n"; break;

@@ -3,6 +3,7 @@
 //
 //   shared code (uniforms, images, buffers, helpers)      -- compiled into every section below
 //   #include "name.glsl"          the folder of the including file, then assets/shaders/include/
+//   #extension Name : behaviour   anywhere, even in an include: composed right after `#version`
 //   #pragma keywords _EMISSION CLOSE MID    keywords that select variants (each enabled one is #defined)
 //   #pragma kernel Name           starts a compute kernel: its own `layout(local_size_x...) in;` and main()
 //   #pragma vertex / #pragma fragment       start the two stages of a material shader
@@ -62,6 +63,7 @@ private:
     std::string name_;
     std::vector<std::string> files_;
     std::vector<std::string> keywords_;
+    std::vector<std::string> extensions_;
     bool vertexTinted_ = false;
     std::vector<Line> shared_;
     std::vector<Section> sections_;

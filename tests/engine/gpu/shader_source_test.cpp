@@ -49,6 +49,18 @@ TEST(ShaderSource, IncludesKeepTheirFileAndLineNumbers)
     EXPECT_NE(source.fileLegend().find("common.glsl"), std::string::npos);
 }
 
+TEST(ShaderSource, ExtensionsGoRightAfterTheVersionWhereverTheyStand)
+{
+    // After code in an include, where GLSL would refuse it; twice, and written once.
+    write("wide.glsl", "float x;\n#extension GL_ARB_gpu_shader_int64 : enable\nfloat y;\n");
+    write("uses_wide.glsl", "#include \"wide.glsl\"\n#pragma kernel K\n#include \"wide.glsl\"\nvoid main(){}\n");
+    auto source = ShaderSource::load("uses_wide.glsl", folder() + "/uses_wide.glsl");
+    std::string k = source.compose(*source.find(SectionKind::Kernel, "K"), {});
+    EXPECT_EQ(k.rfind("#version 450 core\n#extension GL_ARB_gpu_shader_int64 : enable\n#define PEL_COMPUTE 1\n", 0), 0u) << k;
+    EXPECT_EQ(k.find("#extension", k.find("#define")), std::string::npos) << k;
+    EXPECT_NE(k.find("#line 3 1\nfloat y;"), std::string::npos) << "line numbers skip the moved line: " << k;
+}
+
 TEST(ShaderSource, BadFilesFailWithFileAndLine)
 {
     write("self.glsl", "#include \"self.glsl\"\n");
