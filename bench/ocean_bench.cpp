@@ -1,7 +1,7 @@
 // Ocean benchmark, side by side in one run:
 //   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer, stage path and batched path
-//      (a line per invocation or per workgroup, one field and four at once, in a fields buffer or
-//      field textures), against FFTW's single-precision 2D inverse of the same data: the median run's time per transform,
+//      (a line per invocation or per workgroup, one field, a cascade's four and the three cascades'
+//      twelve at once, in a fields buffer or field textures), against FFTW's single-precision 2D inverse of the same data: the median run's time per transform,
 //      the ratio to FFTW, the largest relative difference;
 //   2. one whole ocean frame (three cascades and the readback request) on each FFT path, and on the
 //      batched path at ocean detail low: GPU time by timer queries, CPU time to issue it, compute
@@ -223,7 +223,8 @@ void fftAgainstFftw(int transforms)
     fft.path = game::FastFourierTransform::Path::Batched;
     fft.lines = Lines::PerInvocation;
     row("batched, a line per invocation, one field (half a pair)", timeFieldsFft(fft, 1, data, reference, transforms));
-    row("batched, a line per invocation, four fields in two pairs (the game's)", timeFieldsFft(fft, 4, data, reference, transforms));
+    row("batched, a line per invocation, one cascade's four fields", timeFieldsFft(fft, 4, data, reference, transforms));
+    row("batched, a line per invocation, three cascades' twelve fields (the game's)", timeFieldsFft(fft, 12, data, reference, transforms));
     row("batched, a line per invocation, one texture (copied in and out)", timeTextureFft(fft, 1, pristine, reference, transforms));
     fft.lines = Lines::PerWorkgroup;
     for (int radix : {16, 4}) {
@@ -365,8 +366,8 @@ void oceanFrame(int frames, bool batched, pel::DetailLevel detail = pel::DetailL
     std::printf("  CPU time of all threads per frame  %8.2f ms (%s LP_NUM_THREADS)\n", 1e3 * cpuTime / frames,
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "default");
     if (batched)
-        std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, rows, columns, merge with mips, mips) = 15)\n",
-                    static_cast<double>(dispatches.count) / frames);
+        std::printf("  compute dispatches per frame       %8.1f (3 x (amplitudes, merge with mips, mips) + rows and columns for each grid size = %d)\n",
+                    static_cast<double>(dispatches.count) / frames, generator.shortCascadeSize() == generator.size ? 11 : 13);
     else
         std::printf("  compute dispatches per frame       %8.1f (3 x (1 + 4 x (copy out, 16 stages, sign pass, copy back) + 2) = 237)\n",
                     static_cast<double>(dispatches.count) / frames);

@@ -30,7 +30,7 @@ FastFourierTransform::FastFourierTransform(int size, std::shared_ptr<pel::gpu::C
 
     const char* properties[PropertyCount] = {"PrecomputeBuffer", "PrecomputedData", "Buffer0", "Buffer1", "Size",
                                              "Step", "PingPong", "Radix", "Inverse", "PermuteOutput", "ScaleOutput",
-                                             "Fields", "FieldsView", "Field"};
+                                             "Fields", "FieldsView", "Field", "FirstPair"};
     for (std::size_t i = 0; i < ids_.size(); ++i) ids_[i] = pel::gpu::propertyId(properties[i]);
     const char* kernels[Rows] = {"PrecomputeTwiddleFactorsAndInputIndices", "HorizontalStepFFT", "VerticalStepFFT",
                                  "HorizontalStepInverseFFT", "VerticalStepInverseFFT", "Permute", "Scale",
@@ -93,18 +93,17 @@ void FastFourierTransform::IFFT2DFields(std::span<const TexturePtr> fields, cons
     for (const TexturePtr& field : fields) IFFT2D(field, buffer, true, scale, permute);
 }
 
-void FastFourierTransform::IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute)
+void FastFourierTransform::IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute, int firstPair)
 {
-    const std::size_t pairBytes = static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_) * 4 * sizeof(float);
-    if (count < 0 || count > MAX_BATCHED_FIELDS || !fields || fields->stride() != static_cast<int>(4 * sizeof(float)) ||
-        static_cast<std::size_t>(pairsFor(count)) * pairBytes > fields->sizeBytes())
+    if (count < 0 || firstPair < 0 || !fields || fields->stride() != static_cast<int>(4 * sizeof(float)) ||
+        static_cast<std::size_t>(firstPair + pairsFor(count)) * bytesPerPair(size_) > fields->sizeBytes())
         throw pel::gpu::GpuError("FastFourierTransform: " + std::to_string(count) + " fields of " + std::to_string(size_) + " x " +
-                                 std::to_string(size_) + " asked of fields buffer '" + (fields ? fields->name() : "none") + "' (" +
-                                 std::to_string(fields ? fields->sizeBytes() : 0) + " bytes in elements of " +
-                                 std::to_string(fields ? fields->stride() : 0) + "; at most " + std::to_string(MAX_BATCHED_FIELDS) +
-                                 " fields, two to an element of four floats)");
+                                 std::to_string(size_) + " from pair " + std::to_string(firstPair) + " asked of fields buffer '" +
+                                 (fields ? fields->name() : "none") + "' (" + std::to_string(fields ? fields->sizeBytes() : 0) +
+                                 " bytes in elements of " + std::to_string(fields ? fields->stride() : 0) +
+                                 "; two fields to an element of four floats)");
     if (batches()) {
-        runBatchedFields(fields, count, true, scale, permute);
+        runBatchedFields(fields, count, true, scale, permute, firstPair);
         return;
     }
     if (!scratchField_) {
@@ -112,9 +111,9 @@ void FastFourierTransform::IFFT2DFields(const BufferPtr& fields, int count, bool
         scratchBuffer_ = CreateRenderTexture(size_, TextureFormat::RG32F, false, "FFT buffer");
     }
     for (int i = 0; i < count; ++i) {
-        copyField(CopyFieldToTexture, fields, i, scratchField_);
+        copyField(CopyFieldToTexture, fields, firstPair, i, scratchField_);
         IFFT2D(scratchField_, scratchBuffer_, true, scale, permute);
-        copyField(CopyTextureToField, fields, i, scratchField_);
+        copyField(CopyTextureToField, fields, firstPair, i, scratchField_);
     }
 }
 
@@ -167,24 +166,25 @@ void FastFourierTransform::runBatched(std::span<const TexturePtr> fields, bool i
     if (fields.empty()) return;
     if (!scratchFields_) scratchFields_ = CreateFieldsBuffer(size_, MAX_BATCHED_FIELDS, "FFT fields");
     const int count = static_cast<int>(fields.size());
-    for (int i = 0; i < count; ++i) copyField(CopyTextureToField, scratchFields_, i, fields[static_cast<std::size_t>(i)]);
-    runBatchedFields(scratchFields_, count, inverse, scale, permute);
-    for (int i = 0; i < count; ++i) copyField(CopyFieldToTexture, scratchFields_, i, fields[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < count; ++i) copyField(CopyTextureToField, scratchFields_, 0, i, fields[static_cast<std::size_t>(i)]);
+    runBatchedFields(scratchFields_, count, inverse, scale, permute, 0);
+    for (int i = 0; i < count; ++i) copyField(CopyFieldToTexture, scratchFields_, 0, i, fields[static_cast<std::size_t>(i)]);
 }
 
-void FastFourierTransform::copyField(Kernel direction, const BufferPtr& fields, int field, const TexturePtr& texture)
+void FastFourierTransform::copyField(Kernel direction, const BufferPtr& fields, int firstPair, int field, const TexturePtr& texture)
 {
     const int kernel = kernels_[direction];
     fftShader_->setInt(ids_[SizeProperty], size_);
     fftShader_->setInt(ids_[FieldProperty], field);
-    bindFields(kernel, fields);
+    bindFields(kernel, fields, firstPair);
     dispatchOver(kernel, texture);
 }
 
-void FastFourierTransform::bindFields(int kernel, const BufferPtr& fields)
+void FastFourierTransform::bindFields(int kernel, const BufferPtr& fields, int firstPair)
 {
     fftShader_->setBuffer(kernel, ids_[FieldsProperty], fields);
     fftShader_->setBuffer(kernel, ids_[FieldsViewProperty], fields);
+    fftShader_->setInt(ids_[FirstPairProperty], firstPair);
 }
 
 int FastFourierTransform::batchedKernel(Kernel kernel)
@@ -198,7 +198,7 @@ int FastFourierTransform::batchedKernel(Kernel kernel)
     return index;
 }
 
-void FastFourierTransform::runBatchedFields(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute)
+void FastFourierTransform::runBatchedFields(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute, int firstPair)
 {
     if (count == 0) return;
     pel::gpu::ComputeShader& shader = *fftShader_;
@@ -211,7 +211,7 @@ void FastFourierTransform::runBatchedFields(const BufferPtr& fields, int count, 
     for (Kernel pass : {perLine ? InvocationRows : Rows, perLine ? InvocationColumns : Columns}) {
         const int kernel = batchedKernel(pass);
         shader.setTexture(kernel, ids_[PrecomputedData], precomputedData_);
-        bindFields(kernel, fields);
+        bindFields(kernel, fields, firstPair);
         // A group is 8 lines, one per invocation, or one line shared by the group's invocations;
         // z is the pair.
         shader.dispatch(kernel, perLine ? size_ / 8 : size_, 1, pairsFor(count));

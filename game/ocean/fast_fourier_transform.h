@@ -1,8 +1,8 @@
 // FastFourierTransform: 2D FFTs of square complex fields (two floats each) on the GPU, with a
 // lookup texture of twiddle factors and butterfly inputs computed once. Two paths: the stage path,
 // one radix-2 stage per dispatch along rows then columns on textures; and the batched path, one
-// dispatch for all rows and one for all columns of up to four fields held two to an element in a
-// fields buffer. One instance serves every wave cascade.
+// dispatch for all rows and one for all columns of the fields held two to an element in a fields
+// buffer (every cascade of a size in one). One instance serves every wave cascade of its size.
 #pragma once
 
 #include <array>
@@ -28,6 +28,7 @@ public:
     static constexpr int MAX_BATCHED_SIZE = 1024;
     // The longest line the batched path transforms in one invocation.
     static constexpr int MAX_PER_INVOCATION_SIZE = 256;
+    // Field textures at once (a fields buffer takes as many as it holds).
     static constexpr int MAX_BATCHED_FIELDS = 4;
 
     enum class Path { Stages, Batched };
@@ -54,10 +55,10 @@ public:
     // the batched path (the textures copied into a fields buffer and back); on the stage path
     // IFFT2D of each in turn, with buffer as scratch.
     void IFFT2DFields(std::span<const TexturePtr> fields, const TexturePtr& buffer, bool scale, bool permute);
-    // The same for the first `count` fields of a fields buffer: on the batched path straight on
-    // the buffer, two fields at a time (an odd count's last partner is transformed too); on the
-    // stage path each field copied into a texture and back.
-    void IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute);
+    // The same for `count` fields of a fields buffer from pair `firstPair` on, any number that fits:
+    // on the batched path straight on the buffer, two fields at a time (an odd count's last
+    // partner is transformed too); on the stage path each field copied into a texture and back.
+    void IFFT2DFields(const BufferPtr& fields, int count, bool scale, bool permute, int firstPair = 0);
 
     // Whether the transforms take the batched path (chosen, and the size fits), and whether its
     // lines are transformed one per invocation.
@@ -69,6 +70,7 @@ public:
     // transform, and what the amplitudes kernel writes and the merge reads.
     static BufferPtr CreateFieldsBuffer(int size, int count, std::string name = {});
     static int pairsFor(int count) { return (count + 1) / 2; }
+    static std::size_t bytesPerPair(int size) { return static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4 * sizeof(float); }
 
     // Square storage texture: linear, trilinear, repeat, anisotropic level 6; mips present but
     // never made automatically.
@@ -86,18 +88,19 @@ private:
     enum Property {
         PrecomputeBuffer, PrecomputedData, Buffer0, Buffer1, SizeProperty, StepProperty, PingPong,
         RadixProperty, InverseProperty, PermuteOutput, ScaleOutput, FieldsProperty, FieldsViewProperty, FieldProperty,
-        PropertyCount
+        FirstPairProperty, PropertyCount
     };
 
     // The 2 log N butterfly stages, then the copy that leaves the result where it was asked for.
     void runStages(int horizontalKernel, int verticalKernel, const TexturePtr& input, const TexturePtr& buffer, bool outputToInput);
     void dispatchOver(int kernel, const TexturePtr& target);
     void runBatched(std::span<const TexturePtr> fields, bool inverse, bool scale, bool permute);
-    void runBatchedFields(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute);
-    // Copies field `field` of a fields buffer from or into an N x N RG32F texture.
-    void copyField(Kernel direction, const BufferPtr& fields, int field, const TexturePtr& texture);
-    // Binds a fields buffer both ways the kernels reach it (stores and loads).
-    void bindFields(int kernel, const BufferPtr& fields);
+    void runBatchedFields(const BufferPtr& fields, int count, bool inverse, bool scale, bool permute, int firstPair);
+    // Copies field `field` (counted from firstPair's first) of a fields buffer from or into an
+    // N x N RG32F texture.
+    void copyField(Kernel direction, const BufferPtr& fields, int firstPair, int field, const TexturePtr& texture);
+    // Binds a fields buffer both ways the kernels reach it (stores and loads), from firstPair on.
+    void bindFields(int kernel, const BufferPtr& fields, int firstPair);
     // The batched kernels are built on first use (the per-invocation kernels take a while to compile).
     int batchedKernel(Kernel kernel);
 

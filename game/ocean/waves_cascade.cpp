@@ -1,5 +1,5 @@
 // WavesCascade: the initial-spectrum passes, and per frame the amplitudes, the four fields' inverse FFTs, the merge
-// into the result textures and their mip chains.
+// into the result textures and their mip chains; the fields buffer it may share.
 #include "game/ocean/waves_cascade.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
       gaussianNoise_(std::move(gaussianNoise))
 {
     const char* names[PropertyCount] = {"Size", "LengthScale", "CutoffLow", "CutoffHigh", "Noise", "H0K", "WavesData", "H0",
-                                        "Time", "Fields", "FieldsView", "Lambda", "Displacement", "Derivatives", "Turbulence", "DeltaTime",
+                                        "Time", "Fields", "FieldsView", "FirstPair", "Lambda", "Displacement", "Derivatives", "Turbulence", "DeltaTime",
                                         "SourceSize", "Levels"};
     for (int i = 0; i < PropertyCount; ++i) ids_[static_cast<std::size_t>(i)] = pel::gpu::propertyId(names[i]);
     kernels_[InitialKernel] = initialSpectrumShader_->findKernel("CalculateInitialSpectrum");
@@ -47,7 +47,7 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
     turbulence_ = create(TextureFormat::RGBA32F, true, "Turbulence");
     paramsBuffer_ = pel::gpu::ComputeBuffer::create(2, static_cast<int>(sizeof(SpectrumSettings)), "Spectrums");
     buffer_ = create(TextureFormat::RG32F, false, "H0K");
-    fields_ = FastFourierTransform::CreateFieldsBuffer(size, 4, "Fields");
+    fields_ = FastFourierTransform::CreateFieldsBuffer(size, FIELDS, "Fields");
 }
 
 void WavesCascade::CalculateInitials(WavesSettings& wavesSettings, float lengthScale, float cutoffLow, float cutoffHigh)
@@ -73,29 +73,56 @@ void WavesCascade::CalculateInitials(WavesSettings& wavesSettings, float lengthS
 
 void WavesCascade::CalculateWavesAtTime(float time)
 {
+    WriteAmplitudes(time);
+    TransformFields();
+    MergeResults();
+}
+
+void WavesCascade::WriteAmplitudes(float time)
+{
     pel::gpu::ComputeShader& amplitudes = *timeDependentSpectrumShader_;
     const int kernel = kernels_[AmplitudesKernel];
     amplitudes.setBuffer(kernel, ids_[Fields], fields_);
     amplitudes.setBuffer(kernel, ids_[FieldsView], fields_);
+    amplitudes.setInt(ids_[FirstPair], firstPair_);
     amplitudes.setTexture(kernel, ids_[H0], initialSpectrum_);
     amplitudes.setTexture(kernel, ids_[WavesData], precomputedData_);
     amplitudes.setFloat(ids_[Time], time);
     amplitudes.setInt(ids_[Size], size_);
     amplitudes.dispatch(kernel, groups(), groups(), 1);
+}
 
-    fft_->IFFT2DFields(fields_, 4, false, true);
+void WavesCascade::TransformFields()
+{
+    fft_->IFFT2DFields(fields_, FIELDS, false, true, firstPair_);
+}
 
+void WavesCascade::MergeResults()
+{
     pel::gpu::ComputeShader& merger = *texturesMergerShader_;
     const int fill = kernels_[FillResultKernel];
     merger.setFloat(ids_[DeltaTime], pel::Time::deltaTime());
     merger.setInt(ids_[Size], size_);
     merger.setBuffer(fill, ids_[Fields], fields_);
     merger.setBuffer(fill, ids_[FieldsView], fields_);
+    merger.setInt(ids_[FirstPair], firstPair_);
     merger.setFloat(ids_[Lambda], lambda);
     // The merge fills level 0 and the four levels below it; each mip pass four more.
     reduceFrom(fill, 0);
     const int last = displacement_->mipCount() - 1;
     for (int level = 4; level < last; level += 4) reduceFrom(kernels_[ReduceMipsKernel], level);
+}
+
+void WavesCascade::ShareFields(FastFourierTransform::BufferPtr fields, int firstPair)
+{
+    if (!fields || firstPair < 0 ||
+        static_cast<std::size_t>(firstPair + FastFourierTransform::pairsFor(FIELDS)) * FastFourierTransform::bytesPerPair(size_) >
+            fields->sizeBytes())
+        throw pel::gpu::GpuError("WavesCascade: fields buffer '" + (fields ? fields->name() : std::string("none")) + "' has no room for " +
+                                 std::to_string(FIELDS) + " fields of " + std::to_string(size_) + " x " + std::to_string(size_) +
+                                 " from pair " + std::to_string(firstPair));
+    fields_ = std::move(fields);
+    firstPair_ = firstPair;
 }
 
 void WavesCascade::reduceFrom(int kernel, int level)
@@ -123,7 +150,8 @@ void WavesCascade::Resize(int size, std::shared_ptr<FastFourierTransform> fft)
     fft_ = std::move(fft);
     for (const TexturePtr& texture : {initialSpectrum_, precomputedData_, displacement_, derivatives_, turbulence_, buffer_})
         texture->resize(size, size);
-    fields_ = FastFourierTransform::CreateFieldsBuffer(size, 4, "Fields");
+    fields_ = FastFourierTransform::CreateFieldsBuffer(size, FIELDS, "Fields");
+    firstPair_ = 0;
 }
 
 void WavesCascade::Dispose()

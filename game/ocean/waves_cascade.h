@@ -1,7 +1,8 @@
 // WavesCascade: one band of ocean wavelengths on an N x N grid over a tile of lengthScale metres:
 // the initial spectrum from a preset, and each frame the displacement, derivatives and turbulence
-// at a time, through four inverse FFTs of two packed fields each, held in one buffer, and the merge
-// into the result textures with their mip chains.
+// at a time, through four inverse FFTs of two packed fields each, held in a fields buffer (its own,
+// or one it shares with the other cascades of its size), and the merge into the result textures
+// with their mip chains.
 #pragma once
 
 #include <array>
@@ -36,7 +37,17 @@ public:
 
     // The band cutoffLow <= |k| <= cutoffHigh (radians per metre) of the preset's spectra.
     void CalculateInitials(WavesSettings& wavesSettings, float lengthScale, float cutoffLow, float cutoffHigh);
+    // A frame's waves: the amplitudes at `time`, the four fields' transforms and the merge. The
+    // generator runs the three steps itself, so that cascades sharing a fields buffer are
+    // transformed together.
     void CalculateWavesAtTime(float time);
+    void WriteAmplitudes(float time);
+    void TransformFields();
+    void MergeResults();
+    // From now on the four fields are pairs firstPair and firstPair + 1 of `fields`, a buffer of this
+    // cascade's size. Resize gives the cascade a buffer of its own again.
+    void ShareFields(FastFourierTransform::BufferPtr fields, int firstPair);
+    static constexpr int FIELDS = 4;
     // Runs the cascade on another grid from now on, with that size's FFT: every texture keeps its
     // object (the material's bindings hold) with new, zeroed storage. CalculateInitials must follow.
     void Resize(int size, std::shared_ptr<FastFourierTransform> fft);
@@ -49,7 +60,7 @@ public:
 private:
     enum Kernel { InitialKernel, ConjugatedKernel, AmplitudesKernel, FillResultKernel, ReduceMipsKernel, KernelCount };
     enum Property {
-        Size, LengthScale, CutoffLow, CutoffHigh, Noise, H0K, WavesData, H0, Time, Fields, FieldsView,
+        Size, LengthScale, CutoffLow, CutoffHigh, Noise, H0K, WavesData, H0, Time, Fields, FieldsView, FirstPair,
         Lambda, DisplacementProperty, DerivativesProperty, TurbulenceProperty, DeltaTime, SourceSize, Levels, PropertyCount
     };
 
@@ -65,8 +76,10 @@ private:
     std::shared_ptr<pel::gpu::ComputeBuffer> paramsBuffer_;
     TexturePtr initialSpectrum_, precomputedData_, displacement_, derivatives_, turbulence_;
     TexturePtr buffer_;
-    // The four packed fields in transform order, two to an element: Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz.
+    // The four packed fields in transform order, two to an element: Dx_Dz, Dy_Dxz, Dyx_Dyz, Dxx_Dzz,
+    // from pair firstPair_ on.
     FastFourierTransform::BufferPtr fields_;
+    int firstPair_ = 0;
     std::array<int, KernelCount> kernels_{};
     std::array<int, PropertyCount> ids_{};
     // DisplacementMip1 to 4, DerivativesMip1 to 4, TurbulenceMip1 to 4.

@@ -37,6 +37,7 @@ void WavesGenerator::awake()
         *cascade = std::make_shared<WavesCascade>(cascade == &cascade0 ? static_cast<int>(size) : shortSize, initialSpectrumShader.shared(),
                                                   timeDependentSpectrumShader.shared(), texturesMergerShader.shared(),
                                                   cascade == &cascade0 ? fft_ : shortFft_, gaussianNoise_->texture());
+    ShareFieldsBySize();
     InitialiseCascades();
     physicsReadback_ = std::make_shared<pel::gpu::FloatTexture>(size, size, 4, "physicsReadback");
 
@@ -60,9 +61,9 @@ void WavesGenerator::update()
     for (FastFourierTransform* fft : {fft_.get(), shortFft_.get()})
         fft->path = batchedFFT ? FastFourierTransform::Path::Batched : FastFourierTransform::Path::Stages;
     auto t = static_cast<float>(pel::Time::time());
-    cascade0->CalculateWavesAtTime(t);
-    cascade1->CalculateWavesAtTime(t);
-    cascade2->CalculateWavesAtTime(t);
+    for (WavesCascade* cascade : {cascade0.get(), cascade1.get(), cascade2.get()}) cascade->WriteAmplitudes(t);
+    for (const SharedFields& shared : sharedFields_) shared.fft->IFFT2DFields(shared.buffer, shared.count, false, true);
+    for (WavesCascade* cascade : {cascade0.get(), cascade1.get(), cascade2.get()}) cascade->MergeResults();
     // The callback may come after this generator is gone: it holds a handle, not the object.
     pel::Ref<WavesGenerator> self(this);
     pel::gpu::requestReadback(*cascade0->Displacement(), 0, 4, [self](const pel::gpu::Readback& result) {
@@ -109,7 +110,28 @@ void WavesGenerator::ApplyOceanDetail()
     if (shortFft_->size() != shortSize) shortFft_ = shortFftOfSize(shortSize);
     cascade1->Resize(shortSize, shortFft_);
     cascade2->Resize(shortSize, shortFft_);
+    ShareFieldsBySize();
     InitialiseCascades();
+}
+
+void WavesGenerator::ShareFieldsBySize()
+{
+    sharedFields_.clear();
+    const std::shared_ptr<WavesCascade> cascades[] = {cascade0, cascade1, cascade2};
+    for (std::size_t first = 0; first < 3; ++first) {
+        const int cascadeSize = cascades[first]->size();
+        auto sameSize = [&](const std::shared_ptr<WavesCascade>& c) { return c->size() == cascadeSize; };
+        if (std::any_of(cascades, cascades + first, sameSize)) continue;
+        const int count = WavesCascade::FIELDS * static_cast<int>(std::count_if(cascades, cascades + 3, sameSize));
+        auto buffer = FastFourierTransform::CreateFieldsBuffer(cascadeSize, count, "Fields " + std::to_string(cascadeSize));
+        int firstPair = 0;
+        for (const auto& cascade : cascades)
+            if (sameSize(cascade)) {
+                cascade->ShareFields(buffer, firstPair);
+                firstPair += FastFourierTransform::pairsFor(WavesCascade::FIELDS);
+            }
+        sharedFields_.push_back({cascadeSize == size ? fft_ : shortFft_, buffer, count});
+    }
 }
 
 void WavesGenerator::InitialiseCascades()

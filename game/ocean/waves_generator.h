@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/list.h"
@@ -26,7 +27,8 @@ public:
     pel::List<pel::Asset<WavesSettings>> wavesSettingsArray;
     pel::Asset<WavesSettings> wavesSettings;
     bool alwaysRecalculateInitials = false;
-    // The FFT's batched path (two dispatches per cascade's four fields) rather than its stage path.
+    // The FFT's batched path (two dispatches for the fields of every cascade of a size) rather than
+    // its stage path.
     bool batchedFFT = true;
     float lengthScale0 = 250;
     float lengthScale1 = 17;
@@ -78,6 +80,9 @@ private:
     void ApplyOceanDetail();
     // The long cascade's FFT when the short cascades are as long, else one of their own size.
     std::shared_ptr<FastFourierTransform> shortFftOfSize(int shortSize) const;
+    // Gives the cascades of each size one fields buffer, so that their transforms take one rows and
+    // one columns dispatch between them.
+    void ShareFieldsBySize();
     std::shared_ptr<pel::gpu::FloatTexture> GetNoiseTexture(int noiseSize);
     std::shared_ptr<pel::gpu::FloatTexture> GenerateNoiseTexture(int noiseSize, bool saveIntoAssetFile);
     static float NormalRandom();
@@ -85,6 +90,12 @@ private:
 
     std::shared_ptr<pel::gpu::FloatTexture> gaussianNoise_;
     std::shared_ptr<FastFourierTransform> fft_, shortFft_;
+    struct SharedFields {
+        std::shared_ptr<FastFourierTransform> fft;
+        FastFourierTransform::BufferPtr buffer;
+        int count = 0;
+    };
+    std::vector<SharedFields> sharedFields_;
     std::uint64_t qualityVersion_ = 0;
     std::shared_ptr<pel::gpu::FloatTexture> physicsReadback_;
     bool noiseFromFile_ = false;

@@ -117,7 +117,7 @@ void main()
 
 #pragma kernel CopyTextureToField
 #include "fields_buffer.glsl"
-// Which field of the fields buffer (0 to 3) a copy reads or writes.
+// Which field of the fields buffer, from FirstPair on, a copy reads or writes.
 uniform int Field;
 layout(local_size_x = 8, local_size_y = 8) in;
 void main()

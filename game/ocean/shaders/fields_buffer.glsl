@@ -1,5 +1,6 @@
 // A cascade's complex fields, two to an element of the Fields buffer (xy the even field, zw the odd
-// one): pair p covers elements p N^2 to (p + 1) N^2 - 1, row after row, N = Size. The amplitudes
+// one): pair p covers elements (FirstPair + p) N^2 to (FirstPair + p + 1) N^2 - 1, row after row,
+// N = Size; cascades of one size share a buffer, each from its own first pair. The amplitudes
 // kernel writes them, the batched FFT transforms them in place and the merge reads them. Stores go
 // through the buffer and loads through FieldsView, the same buffer seen as an image buffer: on a
 // software rasteriser those are the cheap way each way (a buffer load costs a loop per value, an
@@ -20,11 +21,12 @@ layout(std430) buffer Fields
 };
 #endif
 layout(rgba32f) uniform readonly imageBuffer FieldsView;
+uniform int FirstPair;
 
 // The element of point p of pair `pair`.
 int pairIndex(int pair, ivec2 p)
 {
-    return (pair * Size + p.y) * Size + p.x;
+    return ((FirstPair + pair) * Size + p.y) * Size + p.x;
 }
 
 vec4 loadPair(int pair, ivec2 p)

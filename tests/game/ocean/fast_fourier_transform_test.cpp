@@ -271,25 +271,33 @@ TEST_F(OceanFft, FieldsBufferTransformsInPlaceOnEitherPath)
     fft.path = FastFourierTransform::Path::Stages;
     fft.IFFT2DFields(textures, scratch(n), true, true);
 
+    // Fields 0 to count - 1 from pair `first` on, as cascades sharing a buffer ask for theirs.
+    struct Case {
+        int first, count;
+    };
     for (auto path : {FastFourierTransform::Path::Stages, FastFourierTransform::Path::Batched})
-        for (int count : {2, 3}) {
+        for (Case c : {Case{0, 2}, Case{0, 3}, Case{1, 2}}) {
             fft.path = path;
-            SCOPED_TRACE(std::string(fft.batches() ? "batched, " : "stages, ") + std::to_string(count) + " fields");
+            SCOPED_TRACE(std::string(fft.batches() ? "batched, " : "stages, ") + std::to_string(c.count) + " fields from pair " +
+                         std::to_string(c.first));
             auto buffer = fieldsBuffer(n, values);
-            fft.IFFT2DFields(buffer, count, true, true);
+            fft.IFFT2DFields(buffer, c.count, true, true, c.first);
             auto fields = readFields(*buffer, n);
-            for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
-                EXPECT_LT(test::relativeDifference(fields[i], test::readComplex(*textures[i])), 1e-4) << "field " << i;
-            // Only the pairs asked for are transformed.
-            if (count == 2) {
-                EXPECT_EQ(fields[2], values[2]);
-                EXPECT_EQ(fields[3], values[3]);
+            for (std::size_t i = 0; i < 4; ++i) {
+                // Only the pairs asked for change (an odd count's partner may, on the batched path).
+                const int asked = static_cast<int>(i) - 2 * c.first;
+                if (asked >= 0 && asked < c.count) {
+                    EXPECT_LT(test::relativeDifference(fields[i], test::readComplex(*textures[i])), 1e-4) << "field " << i;
+                } else if (asked < 0 || asked >= 2 * FastFourierTransform::pairsFor(c.count)) {
+                    EXPECT_EQ(fields[i], values[i]) << "field " << i;
+                }
             }
         }
 
     auto small = FastFourierTransform::CreateFieldsBuffer(n, 2, "small");
     EXPECT_THROW(fft.IFFT2DFields(small, 3, false, true), pel::gpu::GpuError) << "three fields do not fit in a buffer for two";
-    EXPECT_THROW(fft.IFFT2DFields(FastFourierTransform::CreateFieldsBuffer(n, 6), 5, false, true), pel::gpu::GpuError);
+    EXPECT_THROW(fft.IFFT2DFields(FastFourierTransform::CreateFieldsBuffer(n, 4), 3, false, true, 1), pel::gpu::GpuError)
+        << "three fields from the second pair run past a buffer for four";
     auto complexElements = pel::gpu::ComputeBuffer::create(n * n * 4, static_cast<int>(sizeof(Complex)), "complex");
     EXPECT_THROW(fft.IFFT2DFields(complexElements, 2, false, true), pel::gpu::GpuError) << "elements of one complex value are no pairs";
 }

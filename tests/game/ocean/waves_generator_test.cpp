@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/gpu/readback.h"
 #include "engine/gpu/shader_values.h"
 #include "engine/render/graphics_quality.h"
@@ -339,6 +340,33 @@ TEST_F(OceanGenerator, ShortWavesGrowWithTheWind)
     double calm = shortWaveVariance(0), medium = shortWaveVariance(1), rough = shortWaveVariance(3);
     EXPECT_GT(medium, 1.2 * calm);
     EXPECT_GT(rough, 1.5 * medium);
+}
+
+TEST_F(OceanGenerator, CascadesOfOneSizeAreTransformedTogetherAsEachWouldBeAlone)
+{
+    pel::test::TestScene scene;
+    WavesGenerator& generator = addGenerator(*scene, 64);
+    scene->begin();
+    generator.SetWaveSettings(3);
+    auto& fft = *generator.fftShader;
+    for (auto [level, transforms] : {std::pair{pel::DetailLevel::High, 2}, std::pair{pel::DetailLevel::Low, 4}}) {
+        SCOPED_TRACE(level == pel::DetailLevel::High ? "one size" : "the short cascades on half the grid");
+        pel::setGraphicsQuality(pel::GraphicsQuality::preset(level));
+        int dispatches = 0;
+        fft.onDispatch = [&](int kernel, int, int, int) { dispatches += fft.kernelName(kernel).find("FFT") != std::string::npos; };
+        pel::test::runFrame(*scene);
+        fft.onDispatch = nullptr;
+        EXPECT_EQ(dispatches, transforms) << "rows and columns once for each size";
+        for (WavesCascade* cascade : {generator.cascade0.get(), generator.cascade1.get(), generator.cascade2.get()}) {
+            const auto together = test::readTexture(*cascade->Displacement());
+            const auto slopes = test::readTexture(*cascade->Derivatives());
+            cascade->ShareFields(FastFourierTransform::CreateFieldsBuffer(cascade->size(), WavesCascade::FIELDS, "alone"), 0);
+            cascade->CalculateWavesAtTime(static_cast<float>(pel::Time::time()));
+            EXPECT_EQ(test::readTexture(*cascade->Displacement()), together);
+            EXPECT_EQ(test::readTexture(*cascade->Derivatives()), slopes);
+        }
+    }
+    pel::setGraphicsQuality(pel::GraphicsQuality::preset(pel::DetailLevel::Medium));
 }
 
 TEST_F(OceanGenerator, LowOceanDetailRunsTheShortCascadesOnHalfTheGridFromTheNextFrame)
