@@ -1,8 +1,10 @@
-// Test support for the crew: a scene with a player tagged "Player" and crew members built in code,
-// each with a trigger volume, a clip player, an animation controller, a bubble, a label and a button.
+// Test support for the crew: a scene (its own, or one another fixture builds) with a player tagged
+// "Player" and crew members built in code, each with a trigger volume, a clip player, an animation
+// controller, a bubble, a label and a button.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/anim/animation.h"
@@ -32,13 +34,16 @@ inline pel::Asset<pel::AnimatorController> talkingController()
 }
 
 class CrewScene {
+    // First, so that it is built before `scene` points into it.
+    std::optional<pel::test::TestScene> own_;
+
 public:
-    CrewScene()
-    {
-        player = &scene->createObject("Player");
-        player->setTag("Player");
-        player->transform().setPosition(pel::Vec3(0, 0, -4));
-    }
+    // In a scene of its own, the active one, with the clock at zero.
+    CrewScene() : own_(std::in_place), scene(&**own_) { addPlayer(); }
+    // In a scene another fixture owns and has made the active one.
+    explicit CrewScene(pel::Scene& host) : scene(&host) { addPlayer(); }
+    CrewScene(const CrewScene&) = delete;
+    CrewScene& operator=(const CrewScene&) = delete;
 
     // A crew member at position facing +z, with three instruction lines and two babble lines.
     template <class T>
@@ -88,12 +93,20 @@ public:
     pel::Animator& animator() const { return *crew->getComponent<pel::Animator>(); }
     pel::ui::Button& talkButton() const { return *button->getComponent<pel::ui::Button>(); }
 
-    pel::test::TestScene scene;
+    pel::Scene* const scene;
     pel::GameObject* player = nullptr;
     pel::GameObject* crew = nullptr;
     pel::GameObject* bubble = nullptr;
     pel::GameObject* label = nullptr;
     pel::GameObject* button = nullptr;
+
+private:
+    void addPlayer()
+    {
+        player = &scene->createObject("Player");
+        player->setTag("Player");
+        player->transform().setPosition(pel::Vec3(0, 0, -4));
+    }
 };
 
 }

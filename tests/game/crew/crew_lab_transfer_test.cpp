@@ -1,11 +1,14 @@
 // Crew lab transfer: the controllers that hand the player over ask the samples counter on their
-// object, found by its type name, and do nothing without one.
+// object, found by its type name, and do nothing without one. The counter is the Biopump task's own,
+// on the deck with the rosette back and every bottle in, so each request moves the player to the lab.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "engine/core/log.h"
-#include "engine/scene/reflection.h"
+#include "game/biopump/lab_fixture.h"
+#include "game/biopump/samples_collected.h"
 #include "game/crew/lab_transfer.h"
 #include "game/crew/npc_controller_2.h"
 #include "game/crew/npc_controller_3.h"
@@ -13,6 +16,7 @@
 #include "game/crew/npc_controller_chief_scientist.h"
 #include "game/crew/npc_controller_chief_scientist_nutrient.h"
 #include "game/crew/npc_controller_scorpion_worker.h"
+#include "game/deck/old_working_scorpmov.h"
 #include "crew_fixture.h"
 
 namespace game {
@@ -20,31 +24,46 @@ namespace {
 
 using State = CrewMember::NPC_state;
 
-// Stands in for the samples counter of the Biopump task, which is registered under the same name.
-class SamplesRecordStandIn : public pel::Behaviour {
+// The Biopump scene with the player on deck, the crane's rosette filled and raised, and the crew
+// built in it. The crane stands still (it has no arm or line here): only its flag is read.
+class BiopumpDeck : public test::Lab {
 public:
-    int requests = 0;
-    void teleportLab() { ++requests; }
-    static void reflect(pel::Reflector<SamplesRecordStandIn>& r)
+    BiopumpDeck() : crew(scene_)
     {
-        r.field("requests", &SamplesRecordStandIn::requests).operation("teleportLab", &SamplesRecordStandIn::teleportLab);
+        crane = &object("Crane").addComponent<old_working_scorpmov>();
+        crane->isFilledandRaised = true;
+        crane->setEnabled(false);
+        manager->player = crew.player;
+        manager->dirLight = &object("Sun");
     }
-};
 
-class CrewLabTransfer : public ::testing::Test {
-protected:
-    void SetUp() override
+    // The counter on the crew member's object (a prefab variant in a scene), every bottle counted.
+    void addCounter()
     {
-        const pel::TypeInfo* existing = pel::TypeRegistry::find("samplesCollected");
-        if (!existing) existing = &pel::TypeRegistry::registerComponent<SamplesRecordStandIn>("samplesCollected");
-        if (existing->type != typeid(SamplesRecordStandIn))
-            GTEST_SKIP() << "samplesCollected is a game type now: test the crew's hand-over against it";
+        auto& counter = crew.crew->addComponent<samplesCollected>();
+        counter.rosette = &crane->gameObject();
+        counter.BioManager = &manager->gameObject();
+        counter.maxRosetteCollect = 3;
+        for (int i = 0; i < 3; ++i) counter.onTriggerEnter(object("Bottle " + std::to_string(i)));
     }
+
+    // "deck" or "lab": the player's station.
+    std::string where() const
+    {
+        const pel::Vec3 at = crew.player->transform().position();
+        if (at == manager->playerPos[1]) return "deck";
+        if (at == manager->playerPos[2]) return "lab";
+        return "elsewhere";
+    }
+    void backOnDeck() { crew.player->transform().setPosition(manager->playerPos[1]); }
+
+    test::CrewScene crew;
+    old_working_scorpmov* crane = nullptr;
 };
 
 using Add = std::function<CrewMember&(test::CrewScene&)>;
 
-TEST_F(CrewLabTransfer, TheNPC3FamilyAsksOnEveryInteractionPlayerOrNot)
+TEST(CrewLabTransfer, TheNPC3FamilyAsksOnEveryInteractionPlayerOrNot)
 {
     const std::pair<const char*, Add> family[] = {
         {"NPC_Controller_3", [](test::CrewScene& s) -> CrewMember& { return s.addCrew<NPC_Controller_3>(); }},
@@ -59,46 +78,48 @@ TEST_F(CrewLabTransfer, TheNPC3FamilyAsksOnEveryInteractionPlayerOrNot)
     };
     for (const auto& [name, add] : family) {
         SCOPED_TRACE(name);
-        test::CrewScene s;
-        CrewMember& crew = add(s);
-        auto& record = s.crew->addComponent<SamplesRecordStandIn>();
-        s.begin();
+        BiopumpDeck deck;
+        CrewMember& crew = add(deck.crew);
+        deck.addCounter();
+        deck.begin();
+        ASSERT_EQ(deck.where(), "deck");
 
-        s.talkButton().click();
-        EXPECT_EQ(record.requests, 1) << "asked with nobody near";
+        deck.crew.talkButton().click();
+        EXPECT_EQ(deck.where(), "lab") << "asked with nobody near";
         EXPECT_EQ(crew.currentState, State::Idle);
 
-        crew.onTriggerEnter(*s.player);
+        deck.backOnDeck();
+        crew.onTriggerEnter(*deck.crew.player);
         crew.genericInteract();
-        EXPECT_EQ(record.requests, 2);
-        EXPECT_EQ(s.text(), "one") << "and the conversation goes on as well";
+        EXPECT_EQ(deck.where(), "lab") << "asked again";
+        EXPECT_EQ(deck.crew.text(), "one") << "and the conversation goes on as well";
     }
 }
 
-TEST_F(CrewLabTransfer, TheChiefScientistSaysGoodbyeAndAsksTwoSecondsLater)
+TEST(CrewLabTransfer, TheChiefScientistSaysGoodbyeAndAsksTwoSecondsLater)
 {
-    test::CrewScene s;
-    auto& crew = s.addCrew<NPC_Controller_ChiefScientist>();
-    auto& sign = s.scene->createObject("Congrats");
-    crew.congrats = &sign.addComponent<pel::ui::Text>();
-    auto& record = s.crew->addComponent<SamplesRecordStandIn>();
-    s.begin();
-    crew.onTriggerEnter(*s.player);
+    BiopumpDeck deck;
+    auto& crew = deck.crew.addCrew<NPC_Controller_ChiefScientist>();
+    crew.congrats = &deck.label("Congrats");
+    deck.addCounter();
+    deck.begin();
+    crew.onTriggerEnter(*deck.crew.player);
 
     pel::Log::Capture log;
     crew.genericInteract();
     EXPECT_EQ(crew.congrats->text, "Another beautiful day!");
-    EXPECT_EQ(s.text(), "one");
+    EXPECT_EQ(deck.crew.text(), "one");
     EXPECT_TRUE(log.contains("GENERIC INTERACT"));
-    s.seconds(1.9);
-    EXPECT_EQ(record.requests, 0);
-    s.seconds(0.2);
-    EXPECT_EQ(record.requests, 1);
-    s.seconds(5);
-    EXPECT_EQ(record.requests, 1);
+    deck.seconds(1.9);
+    EXPECT_EQ(deck.where(), "deck");
+    deck.seconds(0.2);
+    EXPECT_EQ(deck.where(), "lab");
+    deck.backOnDeck();
+    deck.seconds(5);
+    EXPECT_EQ(deck.where(), "deck") << "asked once";
 }
 
-TEST_F(CrewLabTransfer, TheOthersNeverAsk)
+TEST(CrewLabTransfer, TheOthersNeverAsk)
 {
     const std::pair<const char*, Add> others[] = {
         {"NPC_Controller_2", [](test::CrewScene& s) -> CrewMember& { return s.addCrew<NPC_Controller_2>(); }},
@@ -106,28 +127,31 @@ TEST_F(CrewLabTransfer, TheOthersNeverAsk)
     };
     for (const auto& [name, add] : others) {
         SCOPED_TRACE(name);
-        test::CrewScene s;
-        CrewMember& crew = add(s);
-        auto& record = s.crew->addComponent<SamplesRecordStandIn>();
-        s.begin();
-        crew.onTriggerEnter(*s.player);
+        BiopumpDeck deck;
+        CrewMember& crew = add(deck.crew);
+        deck.addCounter();
+        deck.begin();
+        crew.onTriggerEnter(*deck.crew.player);
         crew.genericInteract();
-        s.talkButton().click();
-        s.seconds(3);
-        EXPECT_EQ(record.requests, 0);
+        deck.crew.talkButton().click();
+        deck.seconds(3);
+        EXPECT_EQ(deck.where(), "deck");
     }
 }
 
-TEST_F(CrewLabTransfer, WithoutACounterTheConversationAloneGoesOn)
+TEST(CrewLabTransfer, WithoutACounterTheConversationAloneGoesOn)
 {
-    test::CrewScene s;
-    auto& crew = s.addCrew<NPC_Controller_ChiefScientist>();
-    s.begin();
-    EXPECT_EQ(findSamplesRecord(*s.crew), nullptr);
-    crew.onTriggerEnter(*s.player);
+    BiopumpDeck deck;
+    auto& crew = deck.crew.addCrew<NPC_Controller_ChiefScientist>();
+    deck.begin();
+    EXPECT_EQ(findSamplesRecord(*deck.crew.crew), nullptr);
+    const std::size_t routines = deck.crew.scene->runningRoutines();
+    crew.onTriggerEnter(*deck.crew.player);
     crew.genericInteract();  // no congrats label is needed either
-    EXPECT_EQ(s.text(), "one");
-    EXPECT_EQ(s.scene->runningRoutines(), 0u);
+    EXPECT_EQ(deck.crew.text(), "one");
+    EXPECT_EQ(deck.crew.scene->runningRoutines(), routines);
+    deck.seconds(3);
+    EXPECT_EQ(deck.where(), "deck");
 }
 
 }
