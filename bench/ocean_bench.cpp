@@ -1,8 +1,9 @@
 // Ocean benchmark, side by side in one run:
 //   1. the inverse 2D FFT of 256 x 256 complex values on the GPU layer, stage path and batched path
 //      (a line per invocation or per workgroup, one field, a cascade's four and the three cascades'
-//      twelve at once, in a fields buffer or field textures), against FFTW's single-precision 2D inverse of the same data: the median run's time per transform,
-//      the ratio to FFTW, the largest relative difference;
+//      twelve at once, in a fields buffer or field textures), against FFTW's single-precision 2D
+//      inverse of the same data: the median run's time per transform, the ratio to FFTW, the
+//      largest relative difference;
 //   2. one whole ocean frame (three cascades and the readback request) on each FFT path, and on the
 //      batched path at ocean detail low: GPU time by timer queries, CPU time to issue it, compute
 //      dispatches per frame, how many frames a readback takes to arrive while frames go on, and the

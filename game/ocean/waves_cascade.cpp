@@ -24,8 +24,8 @@ WavesCascade::WavesCascade(int size, ShaderPtr initialSpectrumShader, ShaderPtr 
       gaussianNoise_(std::move(gaussianNoise))
 {
     const char* names[PropertyCount] = {"Size", "LengthScale", "CutoffLow", "CutoffHigh", "Noise", "H0K", "WavesData", "H0",
-                                        "Time", "Fields", "FieldsView", "FirstPair", "Lambda", "Displacement", "Derivatives", "Turbulence", "DeltaTime",
-                                        "SourceSize", "Levels"};
+                                        "Time", "Fields", "FieldsView", "FirstPair", "Lambda", "Displacement", "Derivatives",
+                                        "Turbulence", "DeltaTime", "SourceSize", "Levels"};
     for (int i = 0; i < PropertyCount; ++i) ids_[static_cast<std::size_t>(i)] = pel::gpu::propertyId(names[i]);
     kernels_[InitialKernel] = initialSpectrumShader_->findKernel("CalculateInitialSpectrum");
     kernels_[ConjugatedKernel] = initialSpectrumShader_->findKernel("CalculateConjugatedSpectrum");
