@@ -50,8 +50,8 @@ public:
         return out;
     }
 
-    // Seconds per transform over repeats runs of a measured (FFTW_MEASURE) plan.
-    // The median time of `repeats` single transforms (a busy machine stretches some of them).
+    // Seconds per transform of a measured (FFTW_MEASURE) plan: the median of `repeats` single
+    // transforms (a busy machine stretches some of them).
     double secondsPerTransform(int n, const std::vector<Complex>& input, int sign, int repeats) const
     {
         std::vector<Complex> in(input.size()), out(input.size());
