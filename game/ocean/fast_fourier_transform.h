@@ -70,7 +70,10 @@ public:
     // transform, and what the amplitudes kernel writes and the merge reads.
     static BufferPtr CreateFieldsBuffer(int size, int count, std::string name = {});
     static int pairsFor(int count) { return (count + 1) / 2; }
-    static std::size_t bytesPerPair(int size) { return static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4 * sizeof(float); }
+    static std::size_t bytesPerPair(int size)
+    {
+        return static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4 * sizeof(float);
+    }
 
     // Square storage texture: linear, trilinear, repeat, anisotropic level 6; mips present but
     // never made automatically.

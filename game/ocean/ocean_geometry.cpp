@@ -274,7 +274,7 @@ void OceanGeometry::UpdateOcclusion()
     auto update = [&](const Element& element) {
         element.forEachRenderer([&](pel::MeshRenderer& r) {
             bool hidden = false;
-            if (camera && r.gameObject().activeInHierarchy()) {
+            if (camera && !occluders.empty() && r.gameObject().activeInHierarchy()) {
                 pel::Bounds box = r.worldBounds();
                 for (const OceanOccluder* occluder : occluders)
                     if (&occluder->gameObject().scene() == &scene && (hidden = occluder->hides(box, eye, camera->nearClip))) break;

@@ -82,9 +82,7 @@ void WavesCascade::WriteAmplitudes(float time)
 {
     pel::gpu::ComputeShader& amplitudes = *timeDependentSpectrumShader_;
     const int kernel = kernels_[AmplitudesKernel];
-    amplitudes.setBuffer(kernel, ids_[Fields], fields_);
-    amplitudes.setBuffer(kernel, ids_[FieldsView], fields_);
-    amplitudes.setInt(ids_[FirstPair], firstPair_);
+    bindFields(amplitudes, kernel);
     amplitudes.setTexture(kernel, ids_[H0], initialSpectrum_);
     amplitudes.setTexture(kernel, ids_[WavesData], precomputedData_);
     amplitudes.setFloat(ids_[Time], time);
@@ -103,14 +101,19 @@ void WavesCascade::MergeResults()
     const int fill = kernels_[FillResultKernel];
     merger.setFloat(ids_[DeltaTime], pel::Time::deltaTime());
     merger.setInt(ids_[Size], size_);
-    merger.setBuffer(fill, ids_[Fields], fields_);
-    merger.setBuffer(fill, ids_[FieldsView], fields_);
-    merger.setInt(ids_[FirstPair], firstPair_);
+    bindFields(merger, fill);
     merger.setFloat(ids_[Lambda], lambda);
     // The merge fills level 0 and the four levels below it; each mip pass four more.
     reduceFrom(fill, 0);
     const int last = displacement_->mipCount() - 1;
     for (int level = 4; level < last; level += 4) reduceFrom(kernels_[ReduceMipsKernel], level);
+}
+
+void WavesCascade::bindFields(pel::gpu::ComputeShader& shader, int kernel) const
+{
+    shader.setBuffer(kernel, ids_[Fields], fields_);
+    shader.setBuffer(kernel, ids_[FieldsView], fields_);
+    shader.setInt(ids_[FirstPair], firstPair_);
 }
 
 void WavesCascade::ShareFields(FastFourierTransform::BufferPtr fields, int firstPair)

@@ -68,6 +68,8 @@ private:
     // Binds the result textures at `level` for a merge or mip pass, and the four levels below it
     // (the chain's last where it ends sooner); dispatches the pass over the level's blocks.
     void reduceFrom(int kernel, int level);
+    // Binds this cascade's pairs of the fields buffer, both ways the kernel reaches them (stores and loads).
+    void bindFields(pel::gpu::ComputeShader& shader, int kernel) const;
 
     int size_;
     ShaderPtr initialSpectrumShader_, timeDependentSpectrumShader_, texturesMergerShader_;

@@ -1,7 +1,7 @@
 // The batched FFT's line transforms, included in each batched kernel's section of fft.glsl. The
 // fields are N x N complex values held two by two in the Fields buffer (see fields_buffer.glsl); the
-// workgroup's z picks the pair, so a 2D transform of up to four fields is two dispatches (rows,
-// then columns) instead of 2 log N per field, and every load and store moves two fields' values
+// workgroup's z picks the pair, so a 2D transform of every field a dispatch is given is two
+// dispatches (rows, then columns) instead of 2 log N per field, and every load and store moves two fields' values
 // (a software rasteriser spends most of a transform on its loads and stores).
 // Two kinds of kernel:
 // - a line per invocation (sizes 16 to 256): each invocation transforms a whole line of a pair in
